@@ -1,0 +1,12 @@
+// Calling conventions of the host's binary interface. On 32-bit Windows the host calls the
+// effect's destructor slot with this-call and every other operation, export and callback with
+// stdcall; elsewhere there is one convention and the attributes would only warn.
+#pragma once
+
+#if defined(_WIN32) && defined(__i386__)
+#define VANTRELL_STDCALL __attribute__((stdcall))
+#define VANTRELL_THISCALL __attribute__((thiscall))
+#else
+#define VANTRELL_STDCALL
+#define VANTRELL_THISCALL
+#endif

@@ -1,0 +1,48 @@
+// CDialog: a modeless dialog created from a dialog template of this module, with its controls
+// bound to member objects by DoDataExchange.
+#pragma once
+
+#include "framework/window.h"
+
+class CDialog;
+
+// Passed to DoDataExchange while the dialog binds its controls.
+class CDataExchange {
+ public:
+  explicit CDataExchange(CDialog& dialog) : dialog_(dialog) {}
+  CDialog& Dialog() const { return dialog_; }
+
+ private:
+  CDialog& dialog_;  // the dialog whose items are bound
+};
+
+// Binds `control` to the dialog item `id`, once.
+void DDX_Control(CDataExchange* exchange, int id, CWnd& control);
+
+class CDialog : public CWnd {
+ public:
+  explicit CDialog(unsigned templateId);
+
+  // Creates the modeless dialog window from the template given at construction, with no
+  // parent. The template decides whether it starts visible. OnInitDialog runs inside.
+  bool Create();
+
+  // The standard initialisation: binds the controls (DoDataExchange). Returns true.
+  virtual bool OnInitDialog();
+  // The dialog's OK command (Enter). Ends the dialog.
+  virtual void OnOK();
+  // The dialog's cancel command (Escape, or the close box through kWmClose). Ends the dialog.
+  virtual void OnCancel();
+
+  // Ends a modeless dialog: its window is hidden, not destroyed.
+  void EndDialog(int result);
+
+ protected:
+  virtual void DoDataExchange(CDataExchange* exchange);
+  const MessageMap* GetMessageMap() const override;
+
+ private:
+  friend struct FrameworkAccess;
+
+  unsigned templateId_;  // dialog template resource id
+};
