@@ -10,3 +10,11 @@
 #define VANTRELL_STDCALL
 #define VANTRELL_THISCALL
 #endif
+
+// Marks the module's two exported functions. The Windows build exports through its .def file;
+// elsewhere every other symbol of the module is hidden.
+#if defined(_WIN32)
+#define VANTRELL_EXPORT
+#else
+#define VANTRELL_EXPORT __attribute__((visibility("default")))
+#endif

@@ -1,0 +1,64 @@
+#include "effect/plugin.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "effect/host_requests.h"
+
+namespace {
+constexpr char kEffectName[] = "Vantrell";
+constexpr int kEffectNameField = 12;
+constexpr char kInputPinName[] = "VantrellIn";
+constexpr char kOutputPinName[] = "VantrellOut";
+}  // namespace
+
+void CopyEffectName(char* name) {
+  std::strncpy(name, kEffectName, kEffectNameField);
+}
+
+PlugIn::PlugIn(HostCallback callback, int32_t hostParam, int32_t hostContext) noexcept
+    : TarnEffect(callback, hostParam, hostContext) {}
+
+PlugIn::~PlugIn() {
+  std::free(factorList);
+  factorList = nullptr;
+  // A host that never stopped processing would otherwise leak the run's buffers.
+  ReleaseSignalPath();
+}
+
+void* PlugIn::Destroy(unsigned flags) noexcept {
+  this->~PlugIn();
+  if (flags & 1) ::operator delete(this);
+  return this;
+}
+
+void PlugIn::GetName(char* name) noexcept {
+  CopyEffectName(name);
+}
+
+uint8_t PlugIn::GetPinName(int32_t, int32_t direction, char* name) noexcept {
+  if (direction == 0) std::memcpy(name, kInputPinName, sizeof kInputPinName);
+  if (direction == 1) std::memcpy(name, kOutputPinName, sizeof kOutputPinName);
+  return 1;
+}
+
+int32_t PlugIn::QueryInputPins(int32_t, int32_t) noexcept {
+  return GetInputPinCount();
+}
+int32_t PlugIn::QueryOutputPins(int32_t, int32_t) noexcept {
+  return GetOutputPinCount();
+}
+
+int32_t PlugIn::GetPinInfo(int32_t pin, int32_t direction, PinFormat* format) noexcept {
+  if (direction != 0 && direction != 1) return -1;
+  const int32_t pins = direction == 0 ? GetInputPinCount() : GetOutputPinCount();
+  if (static_cast<int64_t>(pin) > static_cast<int64_t>(pins) - 1) return -1;
+  const int32_t blockLength = HostRequests(*this).BlockLength();
+  const int32_t length = direction == 0 ? blockLength : blockLength / reductionFactor;
+  format->formatFlags = direction == 0 ? kPinPlayBuffer : kPinVector | kPinDouble64;
+  format->inputMark = direction == 0 ? 1 : 0;
+  format->length = length;
+  format->lengthCopy = length;
+  return direction;
+}

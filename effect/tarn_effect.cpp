@@ -1,0 +1,79 @@
+#include "effect/tarn_effect.h"
+
+#include <new>
+
+#include "effect/host_requests.h"
+
+TarnEffect::TarnEffect(HostCallback callback, int32_t hostParam, int32_t hostContext) noexcept
+    : hostCallback(callback), hostParam(hostParam), hostContext(hostContext) {}
+
+void* TarnEffect::Destroy(unsigned flags) noexcept {
+  this->~TarnEffect();
+  if (flags & 1) ::operator delete(this);
+  return this;
+}
+
+void TarnEffect::GetName(char*) noexcept {}
+void TarnEffect::StartProcessing() noexcept {}
+int32_t TarnEffect::ProcessBlock(SampleBlock**, SampleBlock**, int32_t*) noexcept {
+  return 1;
+}
+void TarnEffect::StopProcessing() noexcept {}
+uint8_t TarnEffect::GetPinName(int32_t, int32_t, char*) noexcept {
+  return 0;
+}
+int32_t TarnEffect::GetInputPinCount() noexcept {
+  return HostRequests(*this).InputPinCount();
+}
+int32_t TarnEffect::GetOutputPinCount() noexcept {
+  return HostRequests(*this).OutputPinCount();
+}
+
+int32_t TarnEffect::QueryInputPins(int32_t a, int32_t b) noexcept {
+  return HostRequests(*this).QueryInputPins(a, b);
+}
+
+int32_t TarnEffect::QueryOutputPins(int32_t a, int32_t b) noexcept {
+  return HostRequests(*this).QueryOutputPins(a, b);
+}
+
+void TarnEffect::SetParameter(int32_t, void*, int32_t) noexcept {}
+int32_t TarnEffect::GetParameter(int32_t, void*) noexcept {
+  return 0;
+}
+int32_t TarnEffect::GetPinInfo(int32_t, int32_t, PinFormat*) noexcept {
+  return 0;
+}
+WindowHandle TarnEffect::GetWindowHandle() noexcept {
+  return nullptr;
+}
+int32_t TarnEffect::ReservedOneArg(int32_t) noexcept {
+  return 0;
+}
+
+int32_t TarnEffect::ReservedSevenArgs(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                      int32_t) noexcept {
+  return 1;
+}
+
+int32_t TarnEffect::ReservedTwoArgs(int32_t, int32_t) noexcept {
+  return 1;
+}
+void TarnEffect::SaveSettings() noexcept {}
+void TarnEffect::LoadSettings() noexcept {}
+void TarnEffect::NotifyValue(int32_t, int32_t) noexcept {}
+void TarnEffect::NotifyState(int32_t, int32_t) noexcept {}
+void TarnEffect::ReservedThreeArgs(int32_t, int32_t, int32_t) noexcept {}
+int32_t TarnEffect::NotifyInputFormat(int32_t, int32_t, PinFormat*) noexcept {
+  return 0;
+}
+
+int32_t TarnEffect::ReservedElevenArgs(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+                                       int32_t, int32_t, int32_t, int32_t, int32_t) noexcept {
+  return 0;
+}
+
+int32_t TarnEffect::ReservedFourArgs(int32_t, int32_t, int32_t, int32_t) noexcept {
+  return 0;
+}
+void TarnEffect::DescribeParameters() noexcept {}
