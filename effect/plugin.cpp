@@ -5,6 +5,7 @@
 #include <new>
 
 #include "effect/host_requests.h"
+#include "framework/app.h"
 
 namespace {
 constexpr char kEffectName[] = "Vantrell";
@@ -18,11 +19,18 @@ void CopyEffectName(char* name) {
 }
 
 PlugIn::PlugIn(HostCallback callback, int32_t hostParam, int32_t hostContext) noexcept
-    : TarnEffect(callback, hostParam, hostContext) {}
+    : TarnEffect(callback, hostParam, hostContext) {
+  // The dialog's initialisation already asks the host for the block length and replaces the
+  // default factor. If the window cannot be created the effect stays usable without it.
+  ModuleStateGuard moduleState;
+  dialog.plugIn = this;
+  dialog.Create();
+}
 
 PlugIn::~PlugIn() {
   std::free(factorList);
   factorList = nullptr;
+  dialog.DestroyWindow();
   // A host that never stopped processing would otherwise leak the run's buffers.
   ReleaseSignalPath();
 }
@@ -41,6 +49,11 @@ uint8_t PlugIn::GetPinName(int32_t, int32_t direction, char* name) noexcept {
   if (direction == 0) std::memcpy(name, kInputPinName, sizeof kInputPinName);
   if (direction == 1) std::memcpy(name, kOutputPinName, sizeof kOutputPinName);
   return 1;
+}
+
+WindowHandle PlugIn::GetWindowHandle() noexcept {
+  ModuleStateGuard moduleState;
+  return dialog.GetSafeHwnd();
 }
 
 int32_t PlugIn::QueryInputPins(int32_t, int32_t) noexcept {

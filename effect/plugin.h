@@ -6,6 +6,7 @@
 
 #include "dsp/fir_filter.h"
 #include "effect/tarn_effect.h"
+#include "panel/dialog_plug.h"
 
 class PlugIn final : public TarnEffect {
  public:
@@ -22,12 +23,41 @@ class PlugIn final : public TarnEffect {
   int32_t VANTRELL_STDCALL QueryOutputPins(int32_t a, int32_t b) noexcept override;
   int32_t VANTRELL_STDCALL GetPinInfo(int32_t pin, int32_t direction,
                                       PinFormat* format) noexcept override;
+  WindowHandle VANTRELL_STDCALL GetWindowHandle() noexcept override;
+  void VANTRELL_STDCALL SetParameter(int32_t id, void* value, int32_t unused) noexcept override;
+  int32_t VANTRELL_STDCALL GetParameter(int32_t id, void* out) noexcept override;
+  void VANTRELL_STDCALL SaveSettings() noexcept override;
+  void VANTRELL_STDCALL LoadSettings() noexcept override;
+  void VANTRELL_STDCALL NotifyState(int32_t flag, int32_t kind) noexcept override;
+  int32_t VANTRELL_STDCALL NotifyInputFormat(int32_t flag, int32_t unused,
+                                             PinFormat* format) noexcept override;
+  void VANTRELL_STDCALL DescribeParameters() noexcept override;
 
+  // Rebuilds factorList from input pin 0's length; returns its count. With no factor the
+  // list is absent and parameter 1 is withdrawn.
+  int32_t RebuildFactorList();
+  const int32_t* FactorList() const { return factorList; }
+
+  // Announce every parameter disabled (1, 3, 0, 2), or parameters 1, 0, 2 enabled.
+  void DisableParameters();
+  void EnableParameters();
+  // Apply a new value of parameter 0, 1, 2 or 3.
+  void SetPinTypeParameter(const PinFormat* format);
+  void SetFactorParameter(int32_t factor);
+  void SetTapsParameter(int32_t taps);
+  void SetConversionParameter(uint8_t value);
+
+  DialogPlug dialog;            // the settings panel, created with the effect
   int32_t reductionFactor = 2;  // 1: pass-through, else a divisor from 2 to 200 of the length
   int32_t filterTaps = 16;      // taps of the lowpass filter
 
  private:
   ~PlugIn();
+
+  // While processing, the settings are locked: every control disabled, every parameter
+  // withdrawn. Unlocking restores them by the current pin formats.
+  void LockSettings();
+  void UnlockSettings();
 
   // Releases what StartProcessing took; safe when nothing was taken.
   void ReleaseSignalPath();

@@ -34,6 +34,7 @@ void Fill(const SampleBlock& block, double value) {
 void PlugIn::StartProcessing() noexcept {
   HostRequests host(*this);
   const PinFormat input = host.InputFormat();
+  LockSettings();
   ReleaseSignalPath();
   coefficients = ZeroedSamples(filterTaps);
   DesignLowpassFir(LowpassCutoff(reductionFactor), coefficients, filterTaps, WindowHamming, 0);

@@ -34,6 +34,9 @@ class CDialog : public CWnd {
   // The dialog's cancel command (Escape, or the close box through kWmClose). Ends the dialog.
   virtual void OnCancel();
 
+  // Enables or disables a dialog item that has no member object.
+  void EnableDlgItem(int id, bool enable);
+
   // Ends a modeless dialog: its window is hidden, not destroyed.
   void EndDialog(int result);
 

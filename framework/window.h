@@ -62,3 +62,6 @@ class CWnd {
   WParam currentWParam_ = 0;       // its wParam
   LParam currentLParam_ = 0;       // its lParam
 };
+
+// Queues a message for any window, e.g. a control's parent; false when there is no window.
+bool PostMessageTo(WindowHandle window, unsigned message, WParam wParam, LParam lParam);

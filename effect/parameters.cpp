@@ -1,0 +1,177 @@
+// The four host-visible parameters. They have no store of their own: each reads and changes
+// the state of a dialog control (or, for the pin type, the host's input format) and then runs
+// what the dialog runs when the user makes the same change.
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+#include "effect/decimal_text.h"
+#include "effect/host_requests.h"
+#include "effect/plugin.h"
+#include "effect/value_list.h"
+
+namespace {
+
+// A tap count from the host above this would make processing allocate without bound.
+constexpr int32_t kMaxHostTaps = 1048576;
+
+ChoiceList EnabledDisabledChoices() {
+  ChoiceList choices{};
+  choices.listKind = kChoiceListKind;
+  choices.recordSize = kChoiceListSize;
+  std::snprintf(choices.firstChoice, sizeof choices.firstChoice, "%s", "Enabled");
+  std::snprintf(choices.secondChoice, sizeof choices.secondChoice, "%s", "Disabled");
+  return choices;
+}
+
+int32_t ReadInt32(const void* value) {
+  int32_t word;
+  std::memcpy(&word, value, sizeof word);
+  return word;
+}
+
+void WriteInt32(void* out, int32_t word) {
+  std::memcpy(out, &word, sizeof word);
+}
+
+}  // namespace
+
+void PlugIn::DescribeParameters() noexcept {
+  const HostRequests host(*this);
+  ChoiceList choices = EnabledDisabledChoices();
+  ParamDescriptor conversion =
+      MakeParamDescriptor("Output conversion to PlayBuffer", false, kParamChoice, sizeof(uint8_t),
+                          kParamOutputConversion, &choices);
+  host.DeclareParameter(0, conversion);
+
+  ParamDescriptor taps =
+      MakeParamDescriptor("Filter Taps", true, kParamInteger, sizeof(int32_t), kParamTaps, nullptr);
+  host.DeclareParameter(1, taps);
+
+  const int32_t count = RebuildFactorList();
+  FactorValueList values(factorList, count);
+  ParamDescriptor factor = MakeParamDescriptor("VantrellFactor value", true, kParamInteger,
+                                               sizeof(int32_t), kParamFactor, values.Header());
+  host.DeclareParameter(1, factor);
+
+  ParamDescriptor pinType = MakeParamDescriptor("Pin Type", true, kParamPinFormat,
+                                                sizeof(PinFormat), kParamPinType, nullptr);
+  host.DeclareParameter(0, pinType);
+}
+
+int32_t PlugIn::GetParameter(int32_t id, void* out) noexcept {
+  switch (id) {
+    case kParamPinType:
+      HostRequests(*this).ReadInputFormat(static_cast<PinFormat*>(out));
+      break;
+    case kParamFactor:
+      WriteInt32(out, static_cast<int32_t>(DialogPlug::SelectedData(dialog.factorCombo)));
+      break;
+    case kParamTaps:
+      WriteInt32(out, filterTaps);
+      break;
+    case kParamOutputConversion:
+      *static_cast<uint8_t*>(out) = dialog.conversionCheck.GetCheck() == kBstChecked ? 1 : 0;
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void PlugIn::SetParameter(int32_t id, void* value, int32_t) noexcept {
+  switch (id) {
+    case kParamPinType:
+      SetPinTypeParameter(static_cast<const PinFormat*>(value));
+      break;
+    case kParamFactor:
+      SetFactorParameter(ReadInt32(value));
+      break;
+    case kParamTaps:
+      SetTapsParameter(ReadInt32(value));
+      break;
+    case kParamOutputConversion:
+      SetConversionParameter(*static_cast<const uint8_t*>(value));
+      break;
+    default:
+      break;
+  }
+}
+
+void PlugIn::SetPinTypeParameter(const PinFormat* format) {
+  const HostRequests host(*this);
+  if (!format) {
+    host.ParameterChanged(kParamPinType);
+    return;
+  }
+  host.BeginReconfiguration();
+  const PinFormat current = host.InputFormat();
+  const int32_t flags = format->formatFlags;
+  if (flags != current.formatFlags || format->lengthCopy != current.lengthCopy) {
+    DialogPlug::SelectFirstAgreeing(dialog.pinTypeCombo, kPinVector | kPinPlayBuffer, flags);
+    if (!(flags & kPinPlayBuffer)) {
+      DialogPlug::SelectFirstAgreeing(dialog.sampleFormatCombo, kPinDouble64, flags);
+      if (!(flags & kPinSingleSample)) dialog.lengthEdit.SetText(DecimalText(format->length).text);
+    }
+  }
+  host.EndReconfiguration();
+  dialog.Reconfigure();
+  host.ParameterChanged(kParamPinType);
+}
+
+void PlugIn::SetFactorParameter(int32_t factor) {
+  if (factor == reductionFactor) return;
+  CComboBox& combo = dialog.factorCombo;
+  for (int i = 0; i < combo.GetCount(); ++i) {
+    if (combo.GetItemData(i) == factor) {
+      combo.SetCurSel(i);
+      dialog.Reconfigure();
+      return;
+    }
+  }
+}
+
+void PlugIn::SetTapsParameter(int32_t taps) {
+  if (taps > kMaxHostTaps) taps = kMaxHostTaps;
+  if (taps == filterTaps) return;
+  dialog.tapsEdit.SetText(DecimalText(taps).text);
+  dialog.CommitTaps();
+}
+
+void PlugIn::SetConversionParameter(uint8_t value) {
+  const uint8_t checked = dialog.conversionCheck.GetCheck() == kBstChecked ? 1 : 0;
+  if (value == checked) return;
+  dialog.conversionCheck.SetCheck(value == 1 ? kBstChecked : kBstUnchecked);
+  dialog.ApplyOutputConversion();
+}
+
+int32_t PlugIn::NotifyInputFormat(int32_t flag, int32_t, PinFormat* format) noexcept {
+  if (flag == 0) SetPinTypeParameter(format);
+  return 0;
+}
+
+void PlugIn::NotifyState(int32_t flag, int32_t kind) noexcept {
+  if (kind != 1) return;
+  const bool enable = flag != 0;
+  dialog.pinTypeCombo.EnableWindow(enable);
+  dialog.factorCombo.EnableWindow(enable);
+  dialog.tapsEdit.EnableWindow(enable);
+  if (enable) {
+    EnableParameters();
+  } else {
+    DisableParameters();
+  }
+  dialog.Reconfigure();
+}
+
+void PlugIn::DisableParameters() {
+  for (int32_t id : {kParamFactor, kParamOutputConversion, kParamPinType, kParamTaps}) {
+    dialog.AnnounceParameter(id, false);
+  }
+}
+
+void PlugIn::EnableParameters() {
+  for (int32_t id : {kParamFactor, kParamPinType, kParamTaps}) {
+    dialog.AnnounceParameter(id, true);
+  }
+}
