@@ -1,0 +1,81 @@
+// A host around one effect of the module linked into the test, driven only through the
+// exports and the table of operations, with compact expectations on the requests it logged.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effect/exports.h"
+#include "framework/testing/ui_driver.h"
+#include "host/effect_host.h"
+
+namespace testing_support {
+
+// Any value of a field of an expected request.
+constexpr int32_t kAny = INT32_MIN;
+
+// One expected request. `first` and `second` depend on the opcode: flags and length for
+// 6, 7, 8 and 9 (as announced or as the host filled them); parameter id and enabled byte for
+// 27 and 30; unused otherwise.
+struct Expected {
+  int32_t opcode;
+  int32_t index = kAny;
+  int32_t first = kAny;
+  int32_t second = kAny;
+};
+
+// The module's exports, linked in.
+inline const host::Module& LinkedModule() {
+  static const host::Module module(reinterpret_cast<host::LoadEffectFunction>(&LoadEffect),
+                                   reinterpret_cast<host::GetInfoEffectFunction>(&GetInfoEffect));
+  return module;
+}
+
+// A host answering with a play buffer of `blockLength` samples on both pins.
+inline host::HostSettings PlayBufferHost(int32_t blockLength) {
+  host::HostSettings settings;
+  settings.blockLength = blockLength;
+  settings.inputFormat = host::MakePinFormat(kPinPlayBuffer, blockLength);
+  settings.outputFormat = host::MakePinFormat(kPinPlayBuffer, blockLength);
+  return settings;
+}
+
+// One line per request, for failure messages and comparisons.
+std::string Describe(const host::LoggedRequest& request);
+std::string Describe(const Expected& expected);
+
+// True when the logged request has the expected fields.
+bool Matches(const host::LoggedRequest& request, const Expected& expected);
+
+class EffectTest : public ::testing::Test {
+ protected:
+  void TearDown() override { effect.reset(); }
+
+  // Creates the effect; requests made while it is built stay in the log.
+  host::EffectHost& Load(host::HostSettings settings = PlayBufferHost(1024));
+
+  // The requests logged since the log was last cleared equal `expected`, in order.
+  void ExpectRequests(std::initializer_list<Expected> expected);
+
+  // The settings dialog and its controls, as the user sees them.
+  WindowHandle Dialog() const { return static_cast<WindowHandle>(effect->GetWindowHandle()); }
+  WindowHandle Item(int id) const { return ui::Control(Dialog(), id); }
+  std::vector<std::string> ItemTexts(int id) const;
+  std::vector<LResult> ItemData(int id) const;
+  // The data of a combo box's selected item, kCbErr without a selection.
+  LResult SelectedData(int id) const;
+
+  // What the host reads of the parameters.
+  int32_t Factor();
+  int32_t Taps();
+  uint8_t Conversion();
+
+  std::unique_ptr<host::EffectHost> effect;
+};
+
+}  // namespace testing_support

@@ -1,0 +1,162 @@
+// The exports, the object's fixed start, names, pins and the base class's defaults.
+#include <cstring>
+
+#include "effect/tarn_effect.h"
+#include "tests/effect/effect_fixture.h"
+
+namespace testing_support {
+namespace {
+
+using EffectObjectTest = EffectTest;
+
+TEST(ExportsTest, GetInfoEffectWritesNameNumberAndCapabilities) {
+  char name[16];
+  std::memset(name, 0x55, sizeof name);
+  int32_t number = 0;
+  EffectCaps caps;
+  std::memset(&caps, 0x55, sizeof caps);
+  GetInfoEffect(name, &number, &caps);
+  EXPECT_EQ(0, std::memcmp(name, "Vantrell\0\0\0\0", 12));
+  EXPECT_EQ(0x55, static_cast<unsigned char>(name[12]));
+  EXPECT_EQ(90, number);
+  EXPECT_EQ(1, caps.wordA);
+  EXPECT_EQ(1, caps.wordB);
+  EXPECT_EQ(0x55555555, caps.hostWordA);
+  EXPECT_EQ(0x55555555, caps.hostWordB);
+  EXPECT_EQ(1, caps.wordC);
+
+  GetInfoEffect(name, &number, nullptr);
+  EXPECT_EQ(90, number);
+}
+
+TEST_F(EffectObjectTest, FixedStartHoldsTheArgumentsAndConstants) {
+  host::HostSettings settings = PlayBufferHost(1024);
+  settings.hostParam = 1234;
+  Load(settings);
+  const host::ObjectStart start = host::ReadObjectStart(effect->Effect());
+  EXPECT_EQ(0, start.baseFlag);
+  EXPECT_EQ(1234, start.hostParam);
+  EXPECT_EQ(0, start.baseWordA);
+  EXPECT_EQ(0, start.baseWordB);
+  EXPECT_EQ(effect->HostContext(), start.hostContext);
+  EXPECT_EQ(2, start.baseWordC);
+}
+
+TEST_F(EffectObjectTest, NamesFillExactlyTheirBytes) {
+  Load();
+  char name[16];
+  std::memset(name, 0x55, sizeof name);
+  effect->GetName(name);
+  EXPECT_EQ(0, std::memcmp(name, "Vantrell\0\0\0\0", 12));
+  EXPECT_EQ(0x55, static_cast<unsigned char>(name[12]));
+
+  EXPECT_EQ(1, effect->GetPinName(7, 0, name));
+  EXPECT_STREQ("VantrellIn", name);
+  EXPECT_EQ(1, effect->GetPinName(-3, 1, name));
+  EXPECT_STREQ("VantrellOut", name);
+  std::memset(name, 0x55, sizeof name);
+  EXPECT_EQ(1, effect->GetPinName(0, 2, name));
+  EXPECT_EQ(0x55, static_cast<unsigned char>(name[0]));
+}
+
+TEST_F(EffectObjectTest, PinInfoDescribesPlayBufferInputAndVectorOutput) {
+  Load(PlayBufferHost(999));  // smallest factor 3
+  effect->Settings().blockLength = 1000;
+  effect->ClearLog();
+
+  PinFormat format{};
+  format.hostWord = 77;
+  EXPECT_EQ(1, effect->GetPinInfo(0, 1, &format));
+  EXPECT_EQ(kPinVector | kPinDouble64, format.formatFlags);
+  EXPECT_EQ(0, format.inputMark);
+  EXPECT_EQ(333, format.length);
+  EXPECT_EQ(333, format.lengthCopy);
+  EXPECT_EQ(77, format.hostWord);
+  ExpectRequests({{130}, {11, 0}});
+
+  EXPECT_EQ(0, effect->GetPinInfo(-5, 0, &format));
+  EXPECT_EQ(kPinPlayBuffer, format.formatFlags);
+  EXPECT_EQ(1, format.inputMark);
+  EXPECT_EQ(1000, format.length);
+  EXPECT_EQ(1000, format.lengthCopy);
+}
+
+TEST_F(EffectObjectTest, PinInfoRefusesUnknownPinsAndDirections) {
+  Load();
+  effect->Settings().inputPinCount = 2;
+  effect->ClearLog();
+  PinFormat format{};
+  format.formatFlags = 5;
+  EXPECT_EQ(-1, effect->GetPinInfo(0, 2, &format));
+  ExpectRequests({});
+  EXPECT_EQ(-1, effect->GetPinInfo(2, 0, &format));
+  EXPECT_EQ(-1, effect->GetPinInfo(1, 1, &format));
+  ExpectRequests({{129}, {130}});
+  EXPECT_EQ(5, format.formatFlags);
+}
+
+TEST_F(EffectObjectTest, PinQueriesAnswerThePinCounts) {
+  Load();
+  effect->Settings().inputPinCount = 3;
+  effect->Settings().outputPinCount = 4;
+  effect->Settings().queryInputPinsResult = 99;
+  effect->ClearLog();
+  EXPECT_EQ(3, effect->QueryInputPins(11, 12));
+  EXPECT_EQ(4, effect->QueryOutputPins(-1, 0));
+  ExpectRequests({{129}, {130}});
+}
+
+TEST_F(EffectObjectTest, ReservedSlotsTakeTheirWordsAndAnswerConstants) {
+  Load();
+  effect->ClearLog();
+  EXPECT_EQ(0, effect->ReservedOneArg(1));
+  EXPECT_EQ(1, effect->ReservedSevenArgs(1, 2, 3, 4, 5, 6, 7));
+  EXPECT_EQ(1, effect->ReservedTwoArgs(1, 2));
+  effect->ReservedThreeArgs(1, 2, 3);
+  EXPECT_EQ(0, effect->ReservedElevenArgs(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11));
+  EXPECT_EQ(0, effect->ReservedFourArgs(1, 2, 3, 4));
+  effect->NotifyValue(5, 1);
+  ExpectRequests({});
+}
+
+// An effect that keeps every default of the base class.
+TarnEffect* VANTRELL_STDCALL LoadBaseEffect(HostCallback callback, int32_t hostParam,
+                                            int32_t hostContext) noexcept {
+  return new TarnEffect(callback, hostParam, hostContext);
+}
+
+TEST(BaseEffectTest, DefaultsAnswerTheirConstants) {
+  const host::Module module(reinterpret_cast<host::LoadEffectFunction>(&LoadBaseEffect),
+                            reinterpret_cast<host::GetInfoEffectFunction>(&GetInfoEffect));
+  host::HostSettings settings;
+  settings.inputPinCount = 5;
+  settings.queryInputPinsResult = 42;
+  settings.queryOutputPinsResult = 43;
+  host::EffectHost base(module, settings);
+  ASSERT_TRUE(base.IsLoaded());
+
+  char name[4] = "abc";
+  EXPECT_EQ(0, base.GetPinName(0, 0, name));
+  base.GetName(name);
+  EXPECT_STREQ("abc", name);
+  EXPECT_EQ(1, base.ProcessBlock(nullptr, nullptr, nullptr));
+  PinFormat format{};
+  EXPECT_EQ(0, base.GetPinInfo(0, 0, &format));
+  EXPECT_EQ(0, format.formatFlags);
+  int32_t value = 7;
+  EXPECT_EQ(0, base.GetParameter(1, &value));
+  EXPECT_EQ(7, value);
+  EXPECT_EQ(nullptr, base.GetWindowHandle());
+  EXPECT_EQ(1, base.ReservedSevenArgs(0, 0, 0, 0, 0, 0, 0));
+  EXPECT_EQ(1, base.ReservedTwoArgs(0, 0));
+  EXPECT_EQ(5, base.GetInputPinCount());
+  EXPECT_EQ(42, base.QueryInputPins(3, 4));
+  EXPECT_EQ(43, base.QueryOutputPins(3, 4));
+  const auto queries = base.RequestsWith(2);
+  ASSERT_EQ(1u, queries.size());
+  EXPECT_EQ(3, queries[0].index);
+  EXPECT_EQ(4, queries[0].value);
+}
+
+}  // namespace
+}  // namespace testing_support

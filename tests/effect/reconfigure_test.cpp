@@ -1,0 +1,175 @@
+// Reconfiguration as the user starts it from the dialog: the pin formats, factor lists and
+// output conversion the host is told about, in the order it is told.
+#include <string>
+#include <vector>
+
+#include "panel/dialog_plug.h"
+#include "tests/effect/effect_fixture.h"
+
+namespace testing_support {
+namespace {
+
+constexpr int kVectorItem = 0;
+constexpr int kPlayBufferItem = 1;
+
+class ReconfigureTest : public EffectTest {
+ protected:
+  // A new effect whose settings the host has switched on, with a clean log.
+  void LoadEnabled(host::HostSettings settings) {
+    Load(settings);
+    effect->NotifyState(1, 1);
+    effect->ClearLog();
+  }
+  int Index(int id, LResult data) {
+    const std::vector<LResult> items = ItemData(id);
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i] == data) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  void ChooseFactor(int32_t factor) {
+    ASSERT_TRUE(ui::ChooseItem(Item(kFactorComboId), Index(kFactorComboId, factor))) << factor;
+  }
+  void TypeLength(const std::string& text) {
+    ASSERT_TRUE(ui::TypeText(Item(kLengthEditId), text));
+    ASSERT_TRUE(ui::PressEnter(Item(kLengthEditId)));
+  }
+  std::vector<LResult> Factors(std::initializer_list<LResult> values) { return values; }
+};
+
+TEST_F(ReconfigureTest, PlayBufferKeepsADividingFactor) {
+  LoadEnabled(PlayBufferHost(1024));
+  ChooseFactor(4);
+  ExpectRequests({{11, 0},
+                  {11, 0},
+                  {131},
+                  {129},
+                  {6, 0, 2, 1024},
+                  {129},
+                  {7, 0, 65, 256},
+                  {8, 0},
+                  {30, 16, 1, 0},
+                  {29, 1},
+                  {132},
+                  {29, 0},
+                  {29, 1}});
+  EXPECT_EQ(Factors({2, 4, 8, 16, 32, 64, 128}), ItemData(kFactorComboId));
+  EXPECT_EQ(1, ui::Selection(Item(kFactorComboId)));
+  EXPECT_EQ(4, Factor());
+  EXPECT_EQ(kPinPlayBuffer, effect->InputFormat().formatFlags);
+  EXPECT_EQ(256, effect->OutputFormat().length);
+  EXPECT_FALSE(ui::IsEnabled(Item(kConversionCheckId)));
+  EXPECT_EQ(kBstUnchecked, ui::CheckState(Item(kConversionCheckId)));
+  EXPECT_FALSE(ui::IsEnabled(Item(kSampleFormatComboId)));
+  EXPECT_FALSE(ui::IsEnabled(Item(kLengthEditId)));
+  // The host's list points at the effect's factors, largest first.
+  const host::ValueListCopy& values = *effect->Parameter(1)->values;
+  ASSERT_EQ(7, values.entryCount);
+  EXPECT_EQ("128", values.entries[0].text);
+  EXPECT_EQ(2, values.entries[6].value);
+}
+
+TEST_F(ReconfigureTest, PlayBufferReplacesAFactorThatNoLongerDivides) {
+  LoadEnabled(PlayBufferHost(1024));
+  ASSERT_TRUE(ui::ChooseItem(Item(kPinTypeComboId), kVectorItem));
+  TypeLength("999");  // 3, 9, 27, 37, 111: the factor becomes 3
+  EXPECT_EQ(3, Factor());
+  effect->ClearLog();
+  ASSERT_TRUE(ui::ChooseItem(Item(kPinTypeComboId), kPlayBufferItem));
+  EXPECT_EQ(0, ui::Selection(Item(kFactorComboId)));
+  EXPECT_EQ(2, Factor());
+  EXPECT_EQ(512, effect->OutputFormat().length);
+}
+
+TEST_F(ReconfigureTest, VectorOfOneSampleBecomesTwo) {
+  LoadEnabled(PlayBufferHost(1024));
+  PinFormat vector = host::MakePinFormat(kPinVector | kPinDouble64, 1);
+  effect->SetParameter(0, &vector);  // writes "1" into the length, which Reconfigure reads
+  EXPECT_EQ("2", ui::Text(Item(kLengthEditId)));
+  EXPECT_EQ(Factors({2}), ItemData(kFactorComboId));
+  EXPECT_EQ(2, Factor());
+  EXPECT_EQ(kPinSingleSample | kPinDouble64, effect->OutputFormat().formatFlags);
+  EXPECT_EQ(1, effect->OutputFormat().length);
+  EXPECT_EQ(2, effect->InputFormat().length);
+}
+
+TEST_F(ReconfigureTest, VectorAsLongAsTwoBlocksOffersConversionOnce) {
+  LoadEnabled(PlayBufferHost(1024));
+  ASSERT_TRUE(ui::ChooseItem(Item(kPinTypeComboId), kVectorItem));
+  effect->ClearLog();
+  TypeLength("2048");
+  ExpectRequests({{11, 0},
+                  {131},
+                  {129},
+                  {6, 0, 65, 2048},
+                  {129},
+                  {7, 0, 65, 1024},
+                  {8, 0},
+                  {30, 16, 1, 0},
+                  {29, 1},
+                  {132},
+                  {30, 2, 3, 1},
+                  {29, 0},
+                  {29, 1}});
+  EXPECT_TRUE(ui::IsEnabled(Item(kConversionCheckId)));
+  EXPECT_TRUE(ui::IsEnabled(Item(kSampleFormatComboId)));
+  EXPECT_TRUE(ui::IsEnabled(Item(kLengthEditId)));
+
+  effect->ClearLog();
+  ASSERT_TRUE(ui::ChooseItem(Item(kSampleFormatComboId), 0));
+  for (const host::LoggedRequest& r : effect->RequestsWith(30))
+    EXPECT_NE(2, r.index);
+}
+
+TEST_F(ReconfigureTest, NoDivisorPassesThroughAndOffersConversion) {
+  Load(PlayBufferHost(997));  // parameter 1 withdrawn while the effect was built
+  effect->ClearLog();
+  PinFormat same = host::MakePinFormat(kPinPlayBuffer, 997);
+  effect->SetParameter(0, &same);  // changes no control, then reconfigures
+  // The list is enabled and announced before it turns out to hold no factor.
+  std::vector<int32_t> states;
+  for (const host::LoggedRequest& r : effect->RequestsWith(30)) {
+    if (r.index == 2 && r.parameter->parameterId == 1) states.push_back(r.parameter->enabled);
+  }
+  EXPECT_EQ((std::vector<int32_t>{1, 0}), states);
+  EXPECT_EQ(Factors({1}), ItemData(kFactorComboId));
+  EXPECT_FALSE(ui::IsEnabled(Item(kFactorComboId)));
+  EXPECT_EQ(1, Factor());
+  EXPECT_EQ(997, effect->OutputFormat().length);
+  EXPECT_TRUE(ui::IsEnabled(Item(kConversionCheckId)));
+  EXPECT_EQ(0, effect->Parameter(1)->values->entryCount);
+}
+
+TEST_F(ReconfigureTest, ConversionSwitchesTheOutputBothWays) {
+  LoadEnabled(PlayBufferHost(1024));
+  ASSERT_TRUE(ui::ChooseItem(Item(kPinTypeComboId), kVectorItem));
+  TypeLength("2048");
+  effect->ClearLog();
+  ASSERT_TRUE(ui::Click(Item(kConversionCheckId)));
+  ExpectRequests({{11, 0}, {9, 0}, {7, 0, 2, 1024}, {29, 3}});
+  EXPECT_EQ(1, Conversion());
+  effect->ClearLog();
+  ASSERT_TRUE(ui::Click(Item(kConversionCheckId)));
+  ExpectRequests({{11, 0}, {9, 0}, {7, 0, 65, 1024}, {29, 3}});
+  EXPECT_EQ(0, Conversion());
+
+  // Reconfigure announces a vector again even while the box stays checked.
+  ASSERT_TRUE(ui::Click(Item(kConversionCheckId)));
+  effect->ClearLog();
+  effect->NotifyState(1, 1);
+  EXPECT_EQ(kPinVector | kPinDouble64, effect->RequestsWith(7).at(0).format->formatFlags);
+  EXPECT_EQ(kBstChecked, ui::CheckState(Item(kConversionCheckId)));
+}
+
+TEST_F(ReconfigureTest, ConversionLeavesAnOutputOfAnotherLengthAlone) {
+  LoadEnabled(PlayBufferHost(1024));
+  ASSERT_TRUE(ui::ChooseItem(Item(kPinTypeComboId), kVectorItem));
+  TypeLength("2048");
+  effect->SetOutputFormat(0, host::MakePinFormat(kPinVector | kPinDouble64, 512));
+  effect->ClearLog();
+  ASSERT_TRUE(ui::Click(Item(kConversionCheckId)));
+  ExpectRequests({{11, 0}, {9, 0}, {29, 3}});
+}
+
+}  // namespace
+}  // namespace testing_support
