@@ -1,0 +1,25 @@
+// libFuzzer target: each input drives one effect through its table of operations and its
+// dialog (EffectSession). A broken promise prints the steps that led to it and aborts, so
+// libFuzzer keeps the input; crashes, undefined behaviour and leaks are caught by the
+// sanitizers the target is built with. Input encoding: effect_session.h and fuzz_input.h.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tests/fuzz/effect_session.h"
+
+// Allocations above 1 GiB fail, as they do in the 32-bit module's address space: a host can
+// announce lengths whose buffers would not fit there, and the effect has to live without them.
+extern "C" const char* __asan_default_options() {
+  return "allocator_may_return_null=1:max_allocation_size_mb=1024:detect_leaks=1";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzing::EffectSession session([](const std::string& report) {
+    std::fputs(report.c_str(), stderr);
+    std::abort();
+  });
+  session.Run(data, size);
+  return 0;
+}

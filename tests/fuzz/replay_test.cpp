@@ -1,0 +1,35 @@
+// Every input of the seed corpus and every former finding of the fuzz target, replayed through
+// the same session in every build: a finding fixed once stays fixed.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+
+#include "tests/fuzz/effect_session.h"
+#include "tests/fuzz/embedded_inputs.h"
+
+namespace fuzzing {
+namespace {
+
+class FuzzReplayTest : public ::testing::TestWithParam<EmbeddedInput> {};
+
+TEST_P(FuzzReplayTest, KeepsEveryPromise) {
+  const EmbeddedInput& input = GetParam();
+  EffectSession session([](const std::string& report) { ADD_FAILURE() << report; });
+  EXPECT_TRUE(session.Run(input.data, input.size)) << input.name;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<EmbeddedInput>& info) {
+  std::string name;
+  for (const char* c = info.param.name; *c; ++c)
+    name.push_back(std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_');
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Inputs, FuzzReplayTest,
+                         ::testing::ValuesIn(kEmbeddedInputs,
+                                             kEmbeddedInputs + kEmbeddedInputCount),
+                         CaseName);
+
+}  // namespace
+}  // namespace fuzzing
