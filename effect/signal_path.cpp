@@ -89,6 +89,7 @@ void PlugIn::FilterAndSubsample(const SampleBlock& in, SampleBlock& out) {
 
 void PlugIn::StopProcessing() noexcept {
   ReleaseSignalPath();
+  UnlockSettings();
 }
 
 void PlugIn::ReleaseSignalPath() {

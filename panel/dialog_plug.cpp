@@ -20,7 +20,6 @@ struct DialogPlugMap {
 };
 
 namespace {
-const MessageMap kDialogPlugMap = MakeMessageMap(nullptr, DialogPlugMap::kEntries);
 
 constexpr int kTapsMin = 16;
 constexpr int kTapsMax = 65536;
@@ -35,10 +34,11 @@ void InsertItem(CComboBox& combo, int position, const char* text, std::uintptr_t
 }
 }  // namespace
 
-DialogPlug::DialogPlug() : CDialog(kSettingsDialogId) {}
+DialogPlug::DialogPlug() : CDialog(kSettingsDialogTemplateId) {}
 
 const MessageMap* DialogPlug::GetMessageMap() const {
-  return &kDialogPlugMap;
+  static const MessageMap map = MakeMessageMap(CDialog::GetMessageMap(), DialogPlugMap::kEntries);
+  return &map;
 }
 
 HostRequests DialogPlug::Host() const {

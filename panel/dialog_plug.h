@@ -10,21 +10,10 @@
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "panel/edit_ext.h"
+#include "panel/resource_ids.h"
 
 class PlugIn;
 
-// The dialog template and its controls.
-enum DialogId : int {
-  kSettingsDialogId = 18000,
-  kPinTypeComboId = 18000,
-  kSampleFormatComboId = 18001,
-  kLengthEditId = 18002,
-  kApplyButtonId = 18003,
-  kFactorComboId = 18004,
-  kTapsEditId = 18005,
-  kTapsButtonId = 18006,
-  kConversionCheckId = 18007,
-};
 
 class DialogPlug : public CDialog {
  public:

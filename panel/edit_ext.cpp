@@ -12,14 +12,11 @@ struct CEditExtMap {
   };
 };
 
-namespace {
-const MessageMap kEditExtMap = MakeMessageMap(nullptr, CEditExtMap::kEntries);
-}
-
 CEditExt::CEditExt() : text{}, maxValue(DBL_MAX), minValue(-DBL_MAX) {}
 
 const MessageMap* CEditExt::GetMessageMap() const {
-  return &kEditExtMap;
+  static const MessageMap map = MakeMessageMap(CEdit::GetMessageMap(), CEditExtMap::kEntries);
+  return &map;
 }
 
 void CEditExt::SetText(const char* value) {

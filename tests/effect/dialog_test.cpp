@@ -84,6 +84,7 @@ TEST_F(DialogTest, StartsHiddenWithEveryUserControlDisabled) {
 
 TEST_F(DialogTest, EditsKeepTheirLimits) {
   Load();
+  ShowDialog();
   effect->NotifyState(1, 1);  // the host lets the user change the settings
   ASSERT_TRUE(ui::ChooseItem(Item(kPinTypeComboId), 0));  // "Vector" enables the length
   struct Case {
@@ -103,6 +104,7 @@ TEST_F(DialogTest, EditsKeepTheirLimits) {
 
 TEST_F(DialogTest, TypedTapCountIsCommittedAndReported) {
   Load();
+  ShowDialog();
   effect->NotifyState(1, 1);
   effect->ClearLog();
   ASSERT_TRUE(ui::TypeText(Item(kTapsEditId), "0"));
@@ -119,7 +121,7 @@ TEST_F(DialogTest, TypedTapCountIsCommittedAndReported) {
 
 TEST_F(DialogTest, EnterAndEscapeKeepTheDialogTheCloseBoxHidesIt) {
   Load();
-  ui::Show(Dialog());
+  ShowDialog();
   ASSERT_TRUE(ui::IsVisible(Dialog()));
   ASSERT_TRUE(ui::PressDialogKey(Dialog(), kVkReturn));
   EXPECT_TRUE(ui::IsVisible(Dialog()));
@@ -128,7 +130,7 @@ TEST_F(DialogTest, EnterAndEscapeKeepTheDialogTheCloseBoxHidesIt) {
   ASSERT_TRUE(ui::ClickCloseBox(Dialog()));
   EXPECT_FALSE(ui::IsVisible(Dialog()));
   // The window lives on with the effect, and a later cancel alone does not end it again.
-  ui::Show(Dialog());
+  ShowDialog();
   ASSERT_TRUE(ui::PressDialogKey(Dialog(), kVkEscape));
   EXPECT_TRUE(ui::IsVisible(Dialog()));
   EXPECT_EQ(Dialog(), static_cast<WindowHandle>(effect->GetWindowHandle()));

@@ -81,7 +81,9 @@ void EffectTest::ExpectRequests(std::initializer_list<Expected> expected) {
   }
   for (const host::LoggedRequest& r : effect->Log())
     got.push_back(Describe(r));
-  if (!same) EXPECT_EQ(want, got);
+  if (!same) {
+    EXPECT_EQ(want, got);
+  }
 }
 
 std::vector<std::string> EffectTest::ItemTexts(int id) const {
@@ -101,7 +103,7 @@ std::vector<LResult> EffectTest::ItemData(int id) const {
 LResult EffectTest::SelectedData(int id) const {
   const int selection = ui::Selection(Item(id));
   const std::vector<LResult> data = ItemData(id);
-  return selection >= 0 && selection < static_cast<int>(data.size()) ? data[selection] : kCbErr;
+  return selection >= 0 && selection < static_cast<int>(data.size()) ? data[selection] : LResult{kCbErr};
 }
 
 int32_t EffectTest::Factor() {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "effect/exports.h"
+#include "framework/constants.h"
 #include "framework/testing/ui_driver.h"
 #include "host/effect_host.h"
 
@@ -64,6 +65,8 @@ class EffectTest : public ::testing::Test {
 
   // The settings dialog and its controls, as the user sees them.
   WindowHandle Dialog() const { return static_cast<WindowHandle>(effect->GetWindowHandle()); }
+  // Shows the dialog as the host does when it embeds it, so the user can reach it.
+  void ShowDialog() const { ASSERT_TRUE(ui::Show(Dialog(), true)); }
   WindowHandle Item(int id) const { return ui::Control(Dialog(), id); }
   std::vector<std::string> ItemTexts(int id) const;
   std::vector<LResult> ItemData(int id) const;

@@ -236,7 +236,9 @@ TEST_F(ParametersTest, StateNotificationWithdrawsAndRestoresParameters) {
   EXPECT_TRUE(Matches(again[0], {30, 2, 0, 1}));
   EXPECT_TRUE(Matches(again[1], {30, 2, 2, 1}));
   for (const host::LoggedRequest& r : effect->RequestsWith(30)) {
-    if (r.index == 2) EXPECT_NE(3, r.parameter->parameterId);
+    if (r.index == 2) {
+      EXPECT_NE(3, r.parameter->parameterId);
+    }
   }
 }
 

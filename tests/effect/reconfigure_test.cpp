@@ -17,6 +17,7 @@ class ReconfigureTest : public EffectTest {
   // A new effect whose settings the host has switched on, with a clean log.
   void LoadEnabled(host::HostSettings settings) {
     Load(settings);
+    ShowDialog();
     effect->NotifyState(1, 1);
     effect->ClearLog();
   }

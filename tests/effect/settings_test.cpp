@@ -15,9 +15,8 @@ const int kAllControls[] = {kLengthEditId,  kPinTypeComboId,   kSampleFormatComb
 std::vector<uint8_t> Words(std::initializer_list<int32_t> words) {
   std::vector<uint8_t> bytes;
   for (int32_t w : words) {
-    uint8_t b[4];
-    std::memcpy(b, &w, 4);
-    bytes.insert(bytes.end(), b, b + 4);
+    const uint32_t u = static_cast<uint32_t>(w);
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(u >> shift));
   }
   return bytes;
 }

@@ -165,7 +165,7 @@ TEST_F(SignalPathTest, WithoutAStateTheOutputIsLeftAlone) {
   effect->ProcessSamples(in.data(), 1024, out.data(), 512, nullptr);
   EXPECT_EQ(std::vector<double>(512, kUntouched), out) << "never started";
 
-  for (int32_t flags : {0, kPinVector, kPinDouble64}) {
+  for (int32_t flags : {0, 1, 64}) {  // neither a play buffer nor a vector of doubles
     effect->Settings().inputFormat = host::MakePinFormat(flags, 1024);
     effect->SetInputFormat(0, effect->Settings().inputFormat);
     effect->StartProcessing();
