@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, EditCommitTest,
                                            CommitCase{2, 999999, "1", "2", true},
                                            CommitCase{2, 999999, "1234567.5", "999999.0", true},
                                            CommitCase{2, 999999, "abc", "2", true},
-                                           CommitCase{2, 999999, "", "2", true},
+                                           CommitCase{2, 999999, "\b", "2", true},  // emptied
                                            CommitCase{16, 65536, "70000", "65536", true},
                                            CommitCase{16, 65536, "8", "16", true},
                                            CommitCase{16, 65536, "1.5e3", "1500.000", true},

@@ -103,7 +103,8 @@ std::vector<LResult> EffectTest::ItemData(int id) const {
 LResult EffectTest::SelectedData(int id) const {
   const int selection = ui::Selection(Item(id));
   const std::vector<LResult> data = ItemData(id);
-  return selection >= 0 && selection < static_cast<int>(data.size()) ? data[selection] : LResult{kCbErr};
+  return selection >= 0 && selection < static_cast<int>(data.size()) ? data[selection]
+                                                                     : LResult{kCbErr};
 }
 
 int32_t EffectTest::Factor() {

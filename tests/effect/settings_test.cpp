@@ -16,7 +16,8 @@ std::vector<uint8_t> Words(std::initializer_list<int32_t> words) {
   std::vector<uint8_t> bytes;
   for (int32_t w : words) {
     const uint32_t u = static_cast<uint32_t>(w);
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<uint8_t>(u >> shift));
+    for (int shift = 0; shift < 32; shift += 8)
+      bytes.push_back(static_cast<uint8_t>(u >> shift));
   }
   return bytes;
 }
@@ -55,8 +56,7 @@ class SettingsTest : public EffectTest {
   // Runs `check` on the dialog at the moment the reconfiguration of a load begins.
   template <class Check>
   void BeforeReconfigure(Check check) {
-    bool seen = false;
-    effect->SetObserver([&](const host::LoggedRequest& r) {
+    effect->SetObserver([check, seen = false](const host::LoggedRequest& r) mutable {
       if (r.opcode == 131 && !seen) {
         seen = true;
         check();

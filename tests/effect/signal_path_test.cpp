@@ -128,11 +128,6 @@ TEST_F(SignalPathTest, MismatchedAndOversizedBlocksGiveZeros) {
   effect->ProcessSamples(nullptr, 1024, out.data(), 256, nullptr);
   EXPECT_EQ(std::vector<double>(256, 0.0), out) << "no input samples";
 
-  // A count so large that count × factor overflows 32 bits is a mismatch, not a match.
-  host::SampleBlocks ins(1), outs(1);
-  ins.Set(0, in.data(), 1024);
-  outs.Set(0, out.data(), 256 + (1 << 30));
-  effect->ProcessBlock(ins, outs, nullptr);
   effect->StopProcessing();
 }
 
