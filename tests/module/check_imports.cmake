@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # Fails unless the DLL imports only from Windows system libraries: no compiler runtime or
 # thread library DLL may be needed next to it.
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
@@ -14,8 +15,12 @@ foreach(line IN LISTS lines)
   endif()
   message(STATUS "imports ${name}")
 endforeach()
-string(REGEX MATCH "\\[ *0\\] \\+base\\[ *1\\] [0-9a-f]+ LoadEffect" first "${dump}")
-string(REGEX MATCH "\\[ *1\\] \\+base\\[ *2\\] [0-9a-f]+ GetInfoEffect" second "${dump}")
-if(NOT first OR NOT second)
+# Names point into the address table, whose entry i has ordinal base + i.
+string(REGEX MATCH "Ordinal Base[ \t]+1[\r\n]" base "${dump}")
+string(REGEX MATCH "\\[ +0\\] LoadEffect[\r\n]" first "${dump}")
+string(REGEX MATCH "\\[ +1\\] GetInfoEffect[\r\n]" second "${dump}")
+string(REGEX MATCHALL "Export RVA" entries "${dump}")
+list(LENGTH entries exported)
+if(NOT base OR NOT first OR NOT second OR NOT exported EQUAL 2)
   message(FATAL_ERROR "${DLL} does not export LoadEffect at 1 and GetInfoEffect at 2")
 endif()
