@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "dsp/lowpass_design.h"
+#include "framework/constants.h"
+#include "framework/testing/ui_driver.h"
 #include "host/effect_host.h"
 #include "host/module.h"
+#include "panel/resource_ids.h"
 
 namespace {
 
@@ -113,6 +116,40 @@ TEST_F(LoadedModuleTest, ImpulseResponseIsTheTapsEveryFactorthAcrossBlocks) {
       EXPECT_EQ(n < taps.size() ? taps[n] : 0.0, response[k]) << "factor " << factor << " k " << k;
     }
   }
+}
+
+TEST_F(LoadedModuleTest, ProjectSavedFromOneInstanceRestoresAnother) {
+  host::HostSettings settings = PlayBuffer(1024);
+  std::vector<uint8_t> project;
+  {
+    host::EffectHost first(*module, settings);
+    ASSERT_TRUE(first.IsLoaded());
+    int32_t factor = 8, taps = 48;
+    first.SetParameter(1, &factor);
+    first.SetParameter(2, &taps);
+    first.SaveSettings();
+    project = first.SavedBytes();
+    settings.inputFormat = first.InputFormat();
+    settings.outputFormat = first.OutputFormat();
+  }
+  ASSERT_EQ(12u, project.size());
+
+  host::EffectHost second(*module, settings);
+  ASSERT_TRUE(second.IsLoaded());
+  second.SetSavedBytes(project);
+  second.LoadSettings();
+  int32_t factor = 0, taps = 0;
+  second.GetParameter(1, &factor);
+  second.GetParameter(2, &taps);
+  EXPECT_EQ(8, factor);
+  EXPECT_EQ(48, taps);
+  EXPECT_EQ(128, second.OutputFormat().length);
+
+  const WindowHandle dialog = static_cast<WindowHandle>(second.GetWindowHandle());
+  EXPECT_EQ("48", ui::Text(ui::Control(dialog, kTapsEditId)));
+  EXPECT_EQ(2, ui::Selection(ui::Control(dialog, kFactorComboId)));   // 2, 4, 8, ...
+  EXPECT_EQ(1, ui::Selection(ui::Control(dialog, kPinTypeComboId)));  // "Play Buffer"
+  EXPECT_EQ(kBstUnchecked, ui::CheckState(ui::Control(dialog, kConversionCheckId)));
 }
 
 }  // namespace
