@@ -32,5 +32,20 @@ struct DialogTemplate {
   std::size_t controlCount;         // number of controls
 };
 
+// user32's class name of a control kind.
+inline const char* ControlClassName(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::kButton:
+      return "Button";
+    case ControlKind::kEdit:
+      return "Edit";
+    case ControlKind::kComboBox:
+      return "ComboBox";
+    case ControlKind::kStatic:
+      return "Static";
+  }
+  return "";
+}
+
 // The module's dialog templates. Defined by the module that owns the resources.
 const DialogTemplate* FindDialogTemplate(unsigned id);

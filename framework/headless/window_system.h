@@ -1,0 +1,116 @@
+// The in-memory window system of one module: its windows, its message queue and its focus.
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/headless/window_object.h"
+
+class WindowSystem;
+
+// The record kWmNcCreate and kWmCreate point at.
+struct CreateParams {
+  const char* className;  // the window's class
+  unsigned style;         // its style at creation
+  int id;                 // its control id
+  WindowHandle parent;    // its parent, null for a top-level window
+};
+
+// A window with the processing user32 gives every class; each control class adds its own.
+class HeadlessWindow : public WindowObject {
+ public:
+  HeadlessWindow(WindowSystem& system, const char* className, unsigned style, int id,
+                 HeadlessWindow* parent);
+  HeadlessWindow(const HeadlessWindow&) = delete;
+  HeadlessWindow& operator=(const HeadlessWindow&) = delete;
+  virtual ~HeadlessWindow() = default;
+
+  LResult Send(unsigned message, WParam wParam, LParam lParam) override;
+  bool Post(unsigned message, WParam wParam, LParam lParam) override;
+  void PumpQueue() override;
+  LResult DefaultProcess(unsigned message, WParam wParam, LParam lParam) override;
+  bool AttachObject(CWnd& object) override;
+  void DetachObject() override;
+  bool IsAlive() const override { return alive_; }
+  const char* ClassName() const override { return className_.c_str(); }
+  unsigned Style() const override { return style_; }
+  int Id() const override { return id_; }
+  WindowHandle Parent() const override { return parent_; }
+  WindowHandle FirstChild() const override;
+  WindowHandle NextSibling() const override;
+  void Enable(bool enable) override;
+  void Show(bool show) override;
+  bool TakeFocus() override;
+  WindowHandle FocusedWindow() const override;
+  void Destroy() override;
+
+  // Whether the focus may come here: this window and all its ancestors are enabled.
+  bool CanTakeFocus() const;
+  // Whether `window` is this window or one of its descendants.
+  bool Contains(const HeadlessWindow* window) const;
+  HeadlessWindow* ParentWindow() const { return parent_; }
+  const std::vector<HeadlessWindow*>& Children() const { return children_; }
+
+ protected:
+  // The class's processing of a message; the base is what user32's DefWindowProc does.
+  virtual LResult ClassProcess(unsigned message, WParam wParam, LParam lParam);
+  // Sends kWmCommand with this control's id and `code` to the parent.
+  void NotifyParent(unsigned code);
+  WindowSystem& System() const { return system_; }
+  // Removes style bits, as a control does that draws them itself or hands them on.
+  void ClearStyle(unsigned bits) { style_ &= ~bits; }
+
+  std::string text_;  // window text
+
+ private:
+  friend class WindowSystem;  // creation links the window into its parent and sets its text
+
+  void SendDestroyMessages();
+  void FinishDestroy();
+
+  WindowSystem& system_;                   // the module's window system
+  std::string className_;                  // class name
+  unsigned style_;                         // style, visible and disabled bits included
+  int id_;                                 // control id
+  HeadlessWindow* parent_;                 // parent window, null at the top
+  std::vector<HeadlessWindow*> children_;  // live children in creation order
+  CWnd* object_ = nullptr;                 // attached object
+  bool alive_ = true;                      // false once destroyed
+  bool destroying_ = false;                // set while Destroy runs
+};
+
+class WindowSystem {
+ public:
+  // Creates a window of a known class ("Edit", "Button", "ComboBox", "Static", "#32770"; any
+  // other name gives a plain window) with `object`, if any, attached before kWmNcCreate.
+  HeadlessWindow* CreateWindowOfClass(const char* className, const char* text, unsigned style,
+                                      int id, HeadlessWindow* parent, CWnd* object);
+
+  bool Post(HeadlessWindow* target, unsigned message, WParam wParam, LParam lParam);
+  void Pump();
+
+  HeadlessWindow* Focus() const { return focus_; }
+  // Moves the focus as user32's SetFocus does; null clears it. False when refused.
+  bool SetFocus(HeadlessWindow* window);
+  // Drops the focus without messages (its window is going away).
+  void ForgetFocus() { focus_ = nullptr; }
+
+ private:
+  struct PostedMessage {
+    HeadlessWindow* target;  // receiving window (stays allocated after destruction)
+    unsigned message;        // message number
+    WParam wParam;           // its arguments
+    LParam lParam;
+  };
+
+  // Every window ever created: destroyed ones stay as inert handles, as user32's stay invalid.
+  std::vector<std::unique_ptr<HeadlessWindow>> windows_;
+  std::deque<PostedMessage> queue_;  // posted messages, oldest first
+  HeadlessWindow* focus_ = nullptr;  // window with the keyboard focus
+};
+
+// This module's window system. Never destroyed: windows may outlive every static object.
+WindowSystem& TheWindowSystem();
