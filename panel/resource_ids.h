@@ -1,0 +1,19 @@
+// The settings dialog's template and control ids: the dialog resource 18000 (dialog.rc) and
+// its in-memory description (dialog_template.cpp) use these numbers.
+#pragma once
+
+// The settings dialog's template.
+inline constexpr unsigned kSettingsDialogTemplateId = 18000;
+
+// Its controls.
+enum : int {
+  kPinTypeComboId = 18000,       // kind of input pin
+  kSampleFormatComboId = 18001,  // sample format
+  kLengthEditId = 18002,         // vector length
+  kApplyButtonId = 18003,        // hidden button that reconfigures
+  kFactorComboId = 18004,        // reduction factor
+  kTapsEditId = 18005,           // number of filter taps
+  kTapsButtonId = 18006,         // hidden button that commits the tap count
+  kConversionCheckId = 18007,    // output conversion check box
+  kStaticTextId = -1,            // every static text
+};
