@@ -1,0 +1,53 @@
+// The decimation kernel in four 256-bit lanes. This file alone is compiled for AVX2 (without
+// fused multiply-add, which would change the roundings); it runs only once the processor is
+// known to have it.
+#include <immintrin.h>
+
+#include "dsp/fir_decimator_kernel.h"
+#include "dsp/fir_decimator_lanes.h"
+
+namespace {
+
+struct Avx2Lanes {
+  using Vector = __m256d;
+  static constexpr int kWidth = 4;
+  // As many accumulators as the adder's latency needs and the registers hold: sixteen on
+  // x86-64, eight on i686.
+  static constexpr int kGroups = sizeof(void*) == 8 ? 4 : 2;
+
+  static Vector Zero() { return _mm256_setzero_pd(); }
+  static Vector Add(Vector a, Vector b) { return _mm256_add_pd(a, b); }
+  static Vector Mul(Vector a, Vector b) { return _mm256_mul_pd(a, b); }
+  static Vector Broadcast(const double* p) { return _mm256_broadcast_sd(p); }
+  static Vector Load(const double* p) { return _mm256_loadu_pd(p); }
+  static void BroadcastTaps(const double* taps, Vector out[kWidth]) {
+    for (int c = 0; c < kWidth; ++c)
+      out[c] = _mm256_broadcast_sd(taps + c);
+  }
+  // Rows 0 and 2 share one vector and rows 1 and 3 another, two samples of each; interleaving
+  // the two gives two columns.
+  static void LoadColumns(const double* const rows[kWidth], int32_t i, Vector out[kWidth]) {
+    const Vector evenRowsLow = Halves(rows[0] + i, rows[2] + i);
+    const Vector oddRowsLow = Halves(rows[1] + i, rows[3] + i);
+    const Vector evenRowsHigh = Halves(rows[0] + i + 2, rows[2] + i + 2);
+    const Vector oddRowsHigh = Halves(rows[1] + i + 2, rows[3] + i + 2);
+    out[0] = _mm256_unpacklo_pd(evenRowsLow, oddRowsLow);
+    out[1] = _mm256_unpackhi_pd(evenRowsLow, oddRowsLow);
+    out[2] = _mm256_unpacklo_pd(evenRowsHigh, oddRowsHigh);
+    out[3] = _mm256_unpackhi_pd(evenRowsHigh, oddRowsHigh);
+  }
+  static Vector LoadColumn(const double* const rows[kWidth], int32_t i) {
+    return _mm256_set_pd(rows[3][i], rows[2][i], rows[1][i], rows[0][i]);
+  }
+  static void Store(double* out, Vector v) { _mm256_storeu_pd(out, v); }
+
+  // Two samples from `low` in the low half and two from `high` in the high half.
+  static Vector Halves(const double* low, const double* high) {
+    return _mm256_insertf128_pd(_mm256_castpd128_pd256(_mm_loadu_pd(low)), _mm_loadu_pd(high), 1);
+  }
+};
+
+}  // namespace
+
+const DecimationKernels Avx2Kernels = {
+    DecimateFromWindows<Avx2Lanes>, DecimateFromWindow<Avx2Lanes>, DecimateFromPhases<Avx2Lanes>};

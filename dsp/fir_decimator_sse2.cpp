@@ -1,0 +1,41 @@
+// The decimation kernel in two 128-bit lanes, the baseline of both builds.
+#include <emmintrin.h>
+
+#include "dsp/fir_decimator_kernel.h"
+#include "dsp/fir_decimator_lanes.h"
+
+namespace {
+
+struct Sse2Lanes {
+  using Vector = __m128d;
+  static constexpr int kWidth = 2;
+  // Four accumulators in flight cover the adder's latency; the i686 build has only eight
+  // vector registers, but spills there cost less than a stalled adder.
+  static constexpr int kGroups = 4;
+
+  static Vector Zero() { return _mm_setzero_pd(); }
+  static Vector Add(Vector a, Vector b) { return _mm_add_pd(a, b); }
+  static Vector Mul(Vector a, Vector b) { return _mm_mul_pd(a, b); }
+  static Vector Broadcast(const double* p) { return _mm_load1_pd(p); }
+  static Vector Load(const double* p) { return _mm_loadu_pd(p); }
+  static void BroadcastTaps(const double* taps, Vector out[kWidth]) {
+    const Vector pair = _mm_loadu_pd(taps);
+    out[0] = _mm_unpacklo_pd(pair, pair);
+    out[1] = _mm_unpackhi_pd(pair, pair);
+  }
+  static void LoadColumns(const double* const rows[kWidth], int32_t i, Vector out[kWidth]) {
+    const Vector row0 = _mm_loadu_pd(rows[0] + i);
+    const Vector row1 = _mm_loadu_pd(rows[1] + i);
+    out[0] = _mm_unpacklo_pd(row0, row1);
+    out[1] = _mm_unpackhi_pd(row0, row1);
+  }
+  static Vector LoadColumn(const double* const rows[kWidth], int32_t i) {
+    return _mm_loadh_pd(_mm_load_sd(rows[0] + i), rows[1] + i);
+  }
+  static void Store(double* out, Vector v) { _mm_storeu_pd(out, v); }
+};
+
+}  // namespace
+
+const DecimationKernels Sse2Kernels = {
+    DecimateFromWindows<Sse2Lanes>, DecimateFromWindow<Sse2Lanes>, DecimateFromPhases<Sse2Lanes>};
