@@ -61,14 +61,16 @@ class PlugIn final : public TarnEffect {
 
   // Releases what StartProcessing took; safe when nothing was taken.
   void ReleaseSignalPath();
-  // Filters the whole input block, then keeps every factor-th filtered sample.
+  // Keeps every factor-th filtered sample of the input block, computing only those.
   void FilterAndSubsample(const SampleBlock& in, SampleBlock& out);
 
-  double* filteredBlock = nullptr;  // one block of filtered samples while processing
-  int32_t filteredCapacity = 0;     // samples filteredBlock holds
-  double* coefficients = nullptr;   // filterTaps designed taps while processing
-  int32_t* factorList = nullptr;    // divisors 2..200 of input pin 0's length, ascending
-  FirState* firState = nullptr;     // the filter's history while processing
+  double* filteredBlock = nullptr;       // one block of filtered samples while processing
+  int32_t filteredCapacity = 0;          // samples filteredBlock holds
+  double* coefficients = nullptr;        // filterTaps designed taps while processing
+  int32_t* factorList = nullptr;         // divisors 2..200 of input pin 0's length, ascending
+  FirState* firState = nullptr;          // the filter's history while processing
+  double* decimatorWorkspace = nullptr;  // the block filter's scratch while processing, or null
+  int32_t decimatorWorkspaceLength = 0;  // doubles decimatorWorkspace holds
 };
 
 // The effect's name as GetName and GetInfoEffect write it: 8 letters and 4 zero bytes.

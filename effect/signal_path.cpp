@@ -1,9 +1,10 @@
 // The signal path: a Hamming-windowed lowpass whose cutoff follows the reduction factor, run
 // over every input sample so that its history stays continuous, then every factor-th filtered
-// sample kept.
+// sample kept. Only the kept samples are computed; the others would be dropped unread.
 #include <cstdint>
 #include <cstdlib>
 
+#include "dsp/fir_decimator.h"
 #include "dsp/fir_filter.h"
 #include "dsp/lowpass_design.h"
 #include "dsp/subsample.h"
@@ -29,6 +30,15 @@ void Fill(const SampleBlock& block, double value) {
     block.samples[i] = value;
 }
 
+// Whether the two blocks' samples share memory; in 64 bits, which no block end overflows.
+bool Overlap(const SampleBlock& a, const SampleBlock& b) {
+  if (a.count <= 0 || b.count <= 0) return false;
+  const uint64_t aStart = reinterpret_cast<uintptr_t>(a.samples);
+  const uint64_t bStart = reinterpret_cast<uintptr_t>(b.samples);
+  return aStart < bStart + sizeof(double) * static_cast<uint64_t>(b.count) &&
+         bStart < aStart + sizeof(double) * static_cast<uint64_t>(a.count);
+}
+
 }  // namespace
 
 void PlugIn::StartProcessing() noexcept {
@@ -51,6 +61,12 @@ void PlugIn::StartProcessing() noexcept {
   if (!filteredBlock) return;
   filteredCapacity = blockLength;
   CreateFirState(&firState, coefficients, filterTaps, nullptr);
+  // Without its scratch the block filter only runs slower.
+  const int32_t workspaceLength = FirDecimatorWorkspaceLength(filterTaps, blockLength);
+  if (workspaceLength <= 0) return;
+  decimatorWorkspace =
+      static_cast<double*>(std::malloc(static_cast<std::size_t>(workspaceLength) * sizeof(double)));
+  if (decimatorWorkspace) decimatorWorkspaceLength = workspaceLength;
 }
 
 int32_t PlugIn::ProcessBlock(SampleBlock** inputs, SampleBlock** outputs,
@@ -80,10 +96,17 @@ int32_t PlugIn::ProcessBlock(SampleBlock** inputs, SampleBlock** outputs,
 }
 
 void PlugIn::FilterAndSubsample(const SampleBlock& in, SampleBlock& out) {
-  for (int32_t i = 0; i < in.count; ++i)
-    FirFilterOne(in.samples[i], &filteredBlock[i], firState);
   int32_t kept = 0;
   int32_t phase = 0;
+  // The block filter reads input after writing output, so samples shared by both blocks are
+  // filtered in full first.
+  if (!Overlap(in, out)) {
+    FirDecimateBlock(in.samples, in.count, out.samples, &kept, reductionFactor, &phase, firState,
+                     decimatorWorkspace, decimatorWorkspaceLength);
+    return;
+  }
+  for (int32_t i = 0; i < in.count; ++i)
+    FirFilterOne(in.samples[i], &filteredBlock[i], firState);
   Subsample(filteredBlock, in.count, out.samples, &kept, reductionFactor, &phase);
 }
 
@@ -97,7 +120,10 @@ void PlugIn::ReleaseSignalPath() {
   firState = nullptr;
   std::free(filteredBlock);
   std::free(coefficients);
+  std::free(decimatorWorkspace);
   filteredBlock = nullptr;
   coefficients = nullptr;
+  decimatorWorkspace = nullptr;
   filteredCapacity = 0;
+  decimatorWorkspaceLength = 0;
 }
