@@ -1,0 +1,183 @@
+// Every kind of bad input ends with one clear line naming the file or option, the exit status
+// of its kind, and nothing written: no output file, no temporary file, an existing output
+// untouched.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#include "tests/render/render_harness.h"
+
+namespace render_testing {
+namespace {
+
+struct BadCase {
+  const char* what;
+  std::vector<std::string> arguments;
+  int exitCode;
+  std::string message;  // the whole line on stderr after "vantrell-render: " starts with it
+};
+
+void WriteText(const std::string& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+class BadInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Audio audio;
+    audio.channels = 2;
+    audio.sampleRate = 48000;
+    audio.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    audio.frames = Noise(4000, 1);
+    ASSERT_TRUE(WriteAudio(directory.Path("in.wav"), audio));
+    audio.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    ASSERT_TRUE(WriteAudio(directory.Path("float.wav"), audio));
+    WriteText(directory.Path("notes.txt"), "not audio at all\n");
+    WriteText(directory.Path("short.bin"), "12345");
+    // Factor 128 and 16 taps, as the module saves them.
+    WriteText(directory.Path("f128.bin"), std::string("\x80\0\0\0\x10\0\0\0\0\0\0\0", 12));
+    WriteText(directory.Path("taps0.bin"), std::string("\x02\0\0\0\0\0\0\0\0\0\0\0", 12));
+    ASSERT_EQ(0, mkdir(directory.Path("folder.wav").c_str(), 0755));
+    inputs = directory.Entries();
+  }
+
+  ScratchDirectory directory;
+  std::vector<std::string> inputs;  // the directory before the run
+};
+
+TEST_F(BadInputTest, EachCaseFailsWithItsMessageAndWritesNothing) {
+  const std::vector<BadCase> cases = {
+      {"missing input",
+       {"missing.wav", "out.wav"},
+       1,
+       "missing.wav: cannot open: No such file or directory"},
+      {"input not audio",
+       {"notes.txt", "out.wav"},
+       1,
+       "notes.txt: not an audio file libsndfile can read ("},
+      {"input a directory", {".", "out.wav"}, 1, ".: cannot open: it is a directory"},
+      {"unknown output type",
+       {"in.wav", "out.mp3"},
+       2,
+       "out.mp3: unknown output type (name it .wav, .flac, .aif or .aiff)"},
+      {"no extension", {"in.wav", "out"}, 2, "out: unknown output type"},
+      {"FLAC cannot hold float",
+       {"float.wav", "out.flac"},
+       2,
+       "out.flac: FLAC cannot hold 32 bit float samples; choose --format pcm16 or pcm24"},
+      {"factor not offered",
+       {"in.wav", "out.wav", "--factor", "3"},
+       2,
+       "--factor 3: not offered for a play buffer of 1024 samples; offered: 2 4 8 16 32 64 128"},
+      {"factor for a vector",
+       {"in.wav", "out.wav", "--vector", "1000", "--factor", "3"},
+       2,
+       "--factor 3: not offered for a vector of 1000 samples; offered: 2 4 5 8 10 20 25 40 50 "
+       "100 125 200"},
+      {"factor without divisors",
+       {"in.wav", "out.wav", "--block", "997", "--factor", "2"},
+       2,
+       "--factor 2: a play buffer of 997 samples offers no factor (no divisor from 2 to 200); "
+       "the module passes the signal through, so only factor 1 is possible"},
+      {"factor 1 with divisors",
+       {"in.wav", "out.wav", "--factor", "1"},
+       2,
+       "--factor 1: not offered for a play buffer of 1024 samples"},
+      {"taps 0", {"in.wav", "out.wav", "--taps", "0"}, 2, "--taps 0: out of range (1 to 1048576)"},
+      {"taps too many",
+       {"in.wav", "out.wav", "--taps", "1048577"},
+       2,
+       "--taps 1048577: out of range (1 to 1048576)"},
+      {"taps not a number",
+       {"in.wav", "out.wav", "--taps", "12x"},
+       2,
+       "--taps 12x: not a whole number"},
+      {"block 0", {"in.wav", "out.wav", "--block=0"}, 2, "--block 0: out of range (1 to 1048576)"},
+      {"vector 1",
+       {"in.wav", "out.wav", "--vector", "1"},
+       2,
+       "--vector 1: out of range (2 to 1048576)"},
+      {"unknown format",
+       {"in.wav", "out.wav", "--format", "mp3"},
+       2,
+       "--format mp3: unknown sample format (use one of pcm16, pcm24, pcm32, float, double)"},
+      {"unknown option", {"in.wav", "out.wav", "--speed", "2"}, 2, "--speed: unknown option"},
+      {"option without value", {"in.wav", "out.wav", "--factor"}, 2, "--factor: needs a value"},
+      {"one file", {"in.wav"}, 2, "in.wav: no output file given (INPUT OUTPUT)"},
+      {"three files",
+       {"in.wav", "a.wav", "b.wav"},
+       2,
+       "too many file names: expected INPUT OUTPUT, got 3"},
+      {"nothing to do", {}, 2, "no input: give INPUT OUTPUT, or --demo OUT.wav"},
+      {"output directory missing",
+       {"in.wav", "nowhere/out.wav"},
+       1,
+       "nowhere/out.wav: cannot write: No such file or directory"},
+      {"output a directory",
+       {"in.wav", "folder.wav"},
+       1,
+       "folder.wav: cannot write: it is a directory"},
+      {"module missing",
+       {"in.wav", "out.wav", "--module", "/nonexistent/libVantrell.so"},
+       1,
+       "module /nonexistent/libVantrell.so: cannot load: "},
+      {"settings too short",
+       {"in.wav", "out.wav", "--load-settings", "short.bin"},
+       1,
+       "short.bin: not a settings file (12 bytes expected, 5 found)"},
+      {"settings missing",
+       {"in.wav", "out.wav", "--load-settings", "none.bin"},
+       1,
+       "none.bin: cannot open: No such file or directory"},
+      {"saved factor not offered",
+       {"in.wav", "out.wav", "--block", "1000", "--load-settings", "f128.bin"},
+       2,
+       "f128.bin: saved factor 128: not offered for a play buffer of 1000 samples"},
+      {"saved taps out of range",
+       {"in.wav", "out.wav", "--load-settings", "taps0.bin"},
+       1,
+       "taps0.bin: saved tap count 0 out of range (1 to 1048576)"},
+      {"demo factor not offered",
+       {"--demo", "demo.wav", "--factor", "3"},
+       2,
+       "--factor 3: not offered for a play buffer of 1024 samples"},
+      {"settings cannot be saved",
+       {"in.wav", "out.wav", "--save-settings", "nowhere/s.bin"},
+       1,
+       "nowhere/s.bin: cannot write: No such file or directory"},
+  };
+  for (const BadCase& c : cases) {
+    const ToolRun run = RunTool(directory, c.arguments, c.what != std::string("module missing"));
+    EXPECT_EQ(c.exitCode, run.exitCode) << c.what << ": " << run.err;
+    EXPECT_EQ(0u, run.err.rfind("vantrell-render: " + c.message, 0))
+        << c.what << ":\n  got  " << run.err << "  want vantrell-render: " << c.message;
+    EXPECT_EQ(1, std::count(run.err.begin(), run.err.end(), '\n')) << c.what << ": " << run.err;
+    EXPECT_EQ(inputs, directory.Entries()) << c.what << ": something was left behind";
+  }
+}
+
+TEST_F(BadInputTest, AFailedRunLeavesAnExistingOutputAsItWas) {
+  WriteText(directory.Path("out.wav"), "the previous render");
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"in.wav", "out.wav", "--factor", "3"},
+        std::vector<std::string>{"notes.txt", "out.wav"},
+        std::vector<std::string>{"in.wav", "out.wav", "--save-settings", "nowhere/s.bin"}}) {
+    const ToolRun run = RunTool(directory, arguments);
+    EXPECT_NE(0, run.exitCode);
+    EXPECT_EQ("the previous render", ReadText(directory.Path("out.wav"))) << run.err;
+  }
+  EXPECT_EQ(0, RunTool(directory, {"in.wav", "out.wav", "--factor", "2"}).exitCode);
+  EXPECT_NE("the previous render", ReadText(directory.Path("out.wav")));
+}
+
+}  // namespace
+}  // namespace render_testing

@@ -1,0 +1,76 @@
+// What the renderer's tests share: a scratch directory, the built tool run as a subprocess,
+// audio files made and read with libsndfile, and the module driven directly, block by block,
+// as the reference for what the tool writes.
+#pragma once
+
+#include <sndfile.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace render_testing {
+
+// A fresh directory, removed with everything in it.
+class ScratchDirectory {
+ public:
+  ScratchDirectory();
+  ~ScratchDirectory();
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  std::string Path(const std::string& name) const { return path_ + "/" + name; }
+  // Every entry's name, hidden ones included, sorted.
+  std::vector<std::string> Entries() const;
+
+ private:
+  std::string path_;
+};
+
+// One run of the tool.
+struct ToolRun {
+  int exitCode;     // the process's exit status; -1 when it did not exit normally
+  std::string out;  // everything on stdout
+  std::string err;  // everything on stderr
+};
+
+// Runs the built vantrell-render with `arguments`, from `directory`, with the built module
+// passed by --module unless `withModule` is false.
+ToolRun RunTool(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
+                bool withModule = true);
+
+// An audio file's frames, interleaved.
+struct Audio {
+  int channels = 0;
+  int sampleRate = 0;
+  int format = 0;              // libsndfile's full format
+  std::vector<double> frames;  // channels samples per frame
+  int64_t FrameCount() const { return channels ? frames.size() / channels : 0; }
+  std::vector<double> Channel(int channel) const;
+};
+
+// Writes `audio` to `path` in its format; false on failure.
+bool WriteAudio(const std::string& path, const Audio& audio);
+// Reads a whole file; nullopt when libsndfile cannot open it.
+std::optional<Audio> ReadAudio(const std::string& path);
+// Interleaves equally long channels.
+std::vector<double> Interleave(const std::vector<std::vector<double>>& channels);
+
+// A reproducible signal in [-0.5, 0.5).
+std::vector<double> Noise(size_t count, uint32_t seed);
+
+// How a host drives the module directly.
+struct DirectSetup {
+  int32_t blockLength = 1024;           // the host's play buffer
+  std::optional<int32_t> vectorLength;  // the input pin as a vector instead
+  int32_t factor = 2;
+  int32_t taps = 16;
+};
+
+// One channel through one instance of the built module, block by block, the last block
+// padded with zeros, the output cut to the input length divided by the factor, rounded up.
+std::vector<double> DriveModuleDirectly(const std::vector<double>& signal,
+                                        const DirectSetup& setup);
+
+}  // namespace render_testing

@@ -1,0 +1,20 @@
+// vantrell-render: renders audio files through the Vantrell module, loaded through its exports
+// and driven as a host drives it.
+#include <cstdio>
+
+#include "tools/render/jobs.h"
+#include "tools/render/options.h"
+#include "tools/render/render.h"
+
+int main(int argc, char** argv) {
+  render::RenderOptions options;
+  render::Status failure = render::ParseOptions(argc - 1, argv + 1, &options);
+  if (!failure) {
+    render::StopRenderingOnSignals();
+    failure = render::RunJob(options);
+  }
+  std::fflush(stdout);
+  if (!failure) return render::kExitDone;
+  std::fprintf(stderr, "vantrell-render: %s\n", failure->message.c_str());
+  return failure->exitCode;
+}
