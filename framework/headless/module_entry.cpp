@@ -3,6 +3,7 @@
 // also run before the application object is constructed (constructors run in link order); the
 // start then waits for the host's first entry (see StartApplication). The destructor runs
 // before the static objects are destroyed.
+#include "framework/headless/window_system.h"
 #include "framework/module_start.h"
 
 namespace {
@@ -17,6 +18,8 @@ __attribute__((constructor)) void StartModule() {
 __attribute__((destructor)) void StopModule() {
   try {
     StopApplication();
+    // The windows' code goes with the module, so their memory goes too.
+    ReleaseWindowSystem();
   } catch (...) {
   }
 }

@@ -8,8 +8,25 @@ HeadlessWindow::HeadlessWindow(WindowSystem& system, const char* className, unsi
                                HeadlessWindow* parent)
     : system_(system), className_(className), style_(style), id_(id), parent_(parent) {}
 
+namespace {
+
+// Marks a message being handled for as long as it is.
+class Delivery {
+ public:
+  explicit Delivery(WindowSystem& system) : system_(system) { system_.EnterDelivery(); }
+  ~Delivery() { system_.LeaveDelivery(); }
+  Delivery(const Delivery&) = delete;
+  Delivery& operator=(const Delivery&) = delete;
+
+ private:
+  WindowSystem& system_;
+};
+
+}  // namespace
+
 LResult HeadlessWindow::Send(unsigned message, WParam wParam, LParam lParam) {
   if (!alive_) return 0;
+  const Delivery delivery(system_);
   if (object_) return FrameworkAccess::Dispatch(*object_, message, wParam, lParam);
   return DefaultProcess(message, wParam, lParam);
 }
@@ -24,6 +41,7 @@ void HeadlessWindow::PumpQueue() {
 
 LResult HeadlessWindow::DefaultProcess(unsigned message, WParam wParam, LParam lParam) {
   if (!alive_) return 0;
+  const Delivery delivery(system_);
   try {
     return ClassProcess(message, wParam, lParam);
   } catch (...) {
@@ -172,6 +190,7 @@ void HeadlessWindow::FinishDestroy() {
       }
     }
   }
+  system_.Bury(this);
 }
 
 HeadlessWindow* WindowSystem::CreateWindowOfClass(const char* className, const char* text,
@@ -229,7 +248,43 @@ bool WindowSystem::SetFocus(HeadlessWindow* window) {
   return focus_ == window;
 }
 
+void WindowSystem::Bury(HeadlessWindow* window) {
+  destroyed_.push_back(window);
+  FreeOldDestroyed();
+}
+
+void WindowSystem::LeaveDelivery() {
+  --deliveryDepth_;
+  FreeOldDestroyed();
+}
+
+void WindowSystem::FreeOldDestroyed() {
+  while (deliveryDepth_ == 0 && destroyed_.size() > kKeptDestroyedWindows) {
+    HeadlessWindow* oldest = destroyed_.front();
+    destroyed_.pop_front();
+    // Messages still queued for it would never be delivered anyway.
+    for (auto posted = queue_.begin(); posted != queue_.end();) {
+      posted = posted->target == oldest ? queue_.erase(posted) : posted + 1;
+    }
+    for (auto window = windows_.begin(); window != windows_.end(); ++window) {
+      if (window->get() == oldest) {
+        windows_.erase(window);
+        break;
+      }
+    }
+  }
+}
+
+namespace {
+WindowSystem* g_windowSystem = nullptr;  // created on first use, freed only at unloading
+}  // namespace
+
 WindowSystem& TheWindowSystem() {
-  static WindowSystem* const system = new WindowSystem;
-  return *system;
+  if (!g_windowSystem) g_windowSystem = new WindowSystem;
+  return *g_windowSystem;
+}
+
+void ReleaseWindowSystem() {
+  delete g_windowSystem;
+  g_windowSystem = nullptr;
 }

@@ -92,6 +92,15 @@ class WindowSystem {
   bool Post(HeadlessWindow* target, unsigned message, WParam wParam, LParam lParam);
   void Pump();
 
+  // Takes a window whose destruction has finished. Its handle stays valid, and reads as
+  // destroyed, while the next kKeptDestroyedWindows windows of the module are destroyed; the
+  // older ones are freed, so that a host creating and destroying effects all day holds a
+  // bounded heap. As with user32's handles, a handle is not for keeping long after its window.
+  void Bury(HeadlessWindow* window);
+  // Bracket every message a window handles: nothing is freed while a window's code may run.
+  void EnterDelivery() { ++deliveryDepth_; }
+  void LeaveDelivery();
+
   HeadlessWindow* Focus() const { return focus_; }
   // Moves the focus as user32's SetFocus does; null clears it. False when refused.
   bool SetFocus(HeadlessWindow* window);
@@ -106,11 +115,22 @@ class WindowSystem {
     LParam lParam;
   };
 
-  // Every window ever created: destroyed ones stay as inert handles, as user32's stay invalid.
+  static constexpr std::size_t kKeptDestroyedWindows = 1024;
+
+  // Frees the oldest destroyed windows beyond kKeptDestroyedWindows, once no message runs.
+  void FreeOldDestroyed();
+
+  // The live windows and the recently destroyed ones, which stay as inert handles.
   std::vector<std::unique_ptr<HeadlessWindow>> windows_;
-  std::deque<PostedMessage> queue_;  // posted messages, oldest first
-  HeadlessWindow* focus_ = nullptr;  // window with the keyboard focus
+  std::deque<HeadlessWindow*> destroyed_;  // the destroyed ones still kept, oldest first
+  std::deque<PostedMessage> queue_;        // posted messages, oldest first
+  HeadlessWindow* focus_ = nullptr;        // window with the keyboard focus
+  int deliveryDepth_ = 0;                  // messages being handled, nested
 };
 
-// This module's window system. Never destroyed: windows may outlive every static object.
+// This module's window system. Not destroyed with the static objects, since windows may
+// outlive every one of them; only the module's unloading releases it.
 WindowSystem& TheWindowSystem();
+// Frees the window system with every window it holds, when the module is unloaded: no code of
+// the module runs after that.
+void ReleaseWindowSystem();
