@@ -712,6 +712,7 @@ void EffectSession::CheckPromises(size_t firstRequest) {
   if (open) Fail("a reconfiguration left open");
 
   if (!ui::Exists(Dialog())) Fail("the dialog's window is gone");
+  Note(Format("  = factor %d, length in use %d", factor, lengthInUse_));
 }
 
 void EffectSession::TrackLengthInUse(size_t firstRequest) {

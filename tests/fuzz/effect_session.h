@@ -58,6 +58,8 @@ class EffectSession {
 
   // Runs the whole input; stops at the first broken promise. True when none broke.
   bool Run(const uint8_t* data, size_t size);
+  // One line per step of the last run, with what it did.
+  const std::string& Trace() const { return trace_; }
 
  private:
   void Load();

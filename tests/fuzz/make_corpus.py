@@ -108,7 +108,7 @@ SEEDS = {
     step(QUERY, byte(8), value(1), value(0)) + step(QUERY, byte(9), value(0), value(7)) +
     process(0, (1024, 255), blocks=1) + process(0x48, (1024, 256), blocks=1),
     # A host without input pins and with a negative output count.
-    'no_pins': header(inputs=0, outputs=-1) + choose(PIN_TYPE_COMBO, 0) +
+    'no_pins': header(inputs=0, outputs=-1) + step(STOP) + choose(PIN_TYPE_COMBO, 0) +
     choose(FACTOR_COMBO, 2) + step(START) + process(blocks=1) + step(STOP),
     # The host changes its block length and formats between runs.
     'host_changes': header(1024) + step(START) + process(blocks=1) + step(STOP) +

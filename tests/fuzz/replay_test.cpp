@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tests/fuzz/effect_session.h"
@@ -17,6 +19,8 @@ TEST_P(FuzzReplayTest, KeepsEveryPromise) {
   const EmbeddedInput& input = GetParam();
   EffectSession session([](const std::string& report) { ADD_FAILURE() << report; });
   EXPECT_TRUE(session.Run(input.data, input.size)) << input.name;
+  // VANTRELL_FUZZ_TRACE=1 shows what each input does, e.g. to turn a finding into a test.
+  if (std::getenv("VANTRELL_FUZZ_TRACE")) std::printf("%s", session.Trace().c_str());
 }
 
 std::string CaseName(const ::testing::TestParamInfo<EmbeddedInput>& info) {
