@@ -7,7 +7,10 @@
 
 namespace {
 constexpr int32_t kSmallestVectorLength = 2;
-}
+// The most input pins that are told the format. A host's count beyond it is garbage: a count
+// near INT32_MAX would otherwise take billions of requests, every one of them answered.
+constexpr int32_t kMaxAnnouncedInputPins = 1024;
+}  // namespace
 
 void DialogPlug::Reconfigure() {
   const HostRequests host = Host();
@@ -46,7 +49,7 @@ int32_t DialogPlug::ReadVectorLength() {
 void DialogPlug::ReconfigurePins(int32_t inputFlags, int32_t inputLength, int32_t blockLength) {
   const HostRequests host = Host();
   host.BeginReconfiguration();
-  for (int32_t pin = 0; pin < plugIn->GetInputPinCount(); ++pin) {
+  for (int32_t pin = 0; pin < plugIn->GetInputPinCount() && pin < kMaxAnnouncedInputPins; ++pin) {
     host.AnnounceInputFormat(pin, inputFlags, inputLength);
   }
 

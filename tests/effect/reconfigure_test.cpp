@@ -1,5 +1,6 @@
 // Reconfiguration as the user starts it from the dialog: the pin formats, factor lists and
 // output conversion the host is told about, in the order it is told.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,21 @@ TEST_F(ReconfigureTest, VectorAsLongAsTwoBlocksOffersConversionOnce) {
   ASSERT_TRUE(ui::ChooseItem(Item(kSampleFormatComboId), 0));
   for (const host::LoggedRequest& r : effect->RequestsWith(30))
     EXPECT_NE(2, r.index);
+}
+
+TEST_F(ReconfigureTest, AHostCountingBillionsOfInputPinsHasTheFirst1024Announced) {
+  host::HostSettings settings = PlayBufferHost(1024);
+  settings.inputPinCount = INT32_MAX;
+  Load(settings);
+  effect->ClearLog();
+  PinFormat same = host::MakePinFormat(kPinPlayBuffer, 1024);
+  effect->SetParameter(0, &same);
+  const std::vector<host::LoggedRequest> announced = effect->RequestsWith(6);
+  ASSERT_EQ(1024u, announced.size());
+  EXPECT_EQ(1023, announced.back().index);
+  EXPECT_EQ(1025u, effect->RequestsWith(129).size());
+  EXPECT_EQ(2u, effect->RequestsWith(132).size());
+  EXPECT_EQ(512, effect->OutputFormat().length);
 }
 
 TEST_F(ReconfigureTest, NoDivisorPassesThroughAndOffersConversion) {
