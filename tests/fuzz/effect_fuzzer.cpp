@@ -2,6 +2,11 @@
 // dialog (EffectSession). A broken promise prints the steps that led to it and aborts, so
 // libFuzzer keeps the input; crashes, undefined behaviour and leaks are caught by the
 // sanitizers the target is built with. Input encoding: effect_session.h and fuzz_input.h.
+//
+// Built by the fuzz preset with clang: -fsanitize=address,undefined and libFuzzer's coverage,
+// less -fsanitize=function. The host declares the effect's binary interface with its own types
+// (an effect is an address, its operations slots of a table), so every call between host and
+// effect goes through a pointer of another function type by design.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>

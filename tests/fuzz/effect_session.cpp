@@ -189,6 +189,8 @@ bool EffectSession::Run(const uint8_t* data, size_t size) {
     const size_t logBefore = host_->Log().size();
     RunStep(input);
     CheckPromises(loads_ == loadsBefore ? logBefore : 0);
+    // Only the last step's requests are ever looked at.
+    host_->ClearLog();
   }
   host_.reset();
   return !failed_;
@@ -213,6 +215,7 @@ void EffectSession::Load() {
   // The host embeds the dialog's window, so the user can reach it.
   ui::Show(Dialog(), true);
   CheckPromises(0);
+  host_->ClearLog();
 }
 
 void EffectSession::RunStep(FuzzInput& input) {
