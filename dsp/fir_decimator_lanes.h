@@ -31,6 +31,11 @@ template <class Lanes, int Groups>
 void StoreGroups(const typename Lanes::Vector* acc, int32_t firstOutput, int32_t count,
                  double* dst) {
   constexpr int kWidth = Lanes::kWidth;
+  if (firstOutput + Groups * kWidth <= count) {
+    for (int g = 0; g < Groups; ++g)
+      Lanes::Store(dst + firstOutput + g * kWidth, acc[g]);
+    return;
+  }
   for (int g = 0; g < Groups; ++g) {
     double lanes[kWidth];
     Lanes::Store(lanes, acc[g]);
