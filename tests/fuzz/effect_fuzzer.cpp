@@ -14,10 +14,11 @@
 
 #include "tests/fuzz/effect_session.h"
 
-// Allocations above 1 GiB fail, as they do in the 32-bit module's address space: a host can
-// announce lengths whose buffers would not fit there, and the effect has to live without them.
+// Allocations above 64 MiB fail. A host can announce lengths whose buffers would not fit the
+// 32-bit module's address space, and the effect has to live without them; failing early also
+// keeps every input fast, since the sanitizer touches a large block's shadow when it is freed.
 extern "C" const char* __asan_default_options() {
-  return "allocator_may_return_null=1:max_allocation_size_mb=1024:detect_leaks=1";
+  return "allocator_may_return_null=1:max_allocation_size_mb=64:detect_leaks=1";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,16 +19,9 @@ namespace reliability {
 namespace {
 
 constexpr int64_t kSampleRate = 48000;
-constexpr int64_t kDefaultSeconds = 3600;
+constexpr int64_t kSeconds = 3600;
 // The test signal repeats with this period, a prime, so that no two blocks see the same part.
 constexpr int32_t kSignalPeriod = 1000003;
-
-// How much audio each factor gets: an hour, unless VANTRELL_SOAK_SECONDS says otherwise (the
-// sanitizer build runs a shorter soak; memory faults show in the first minutes or not at all).
-int64_t SoakSeconds() {
-  const char* seconds = std::getenv("VANTRELL_SOAK_SECONDS");
-  return seconds && std::atoll(seconds) > 0 ? std::atoll(seconds) : kDefaultSeconds;
-}
 
 const host::Module& LinkedModule() {
   static const host::Module module(reinterpret_cast<host::LoadEffectFunction>(&LoadEffect),
@@ -143,7 +135,7 @@ TEST_P(SoakTest, AnHourOfAudioMatchesTheOfflineFilter) {
   const int32_t factor = GetParam().factor;
   const int32_t blockLength = GetParam().blockLength;
   const int32_t outputLength = blockLength / factor;
-  const int64_t blocksPerRun = SoakSeconds() * kSampleRate / blockLength / kRunCount;
+  const int64_t blocksPerRun = kSeconds * kSampleRate / blockLength / kRunCount;
   static const std::vector<double> signal = MakeSignal();
 
   std::vector<double> block(blockLength);
