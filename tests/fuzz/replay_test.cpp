@@ -1,5 +1,8 @@
 // Every input of the seed corpus and every former finding of the fuzz target, replayed through
-// the same session in every build: a finding fixed once stays fixed.
+// the same session in every build: a finding fixed once stays fixed. A finding (kept by
+// scripts/reliability in build/fuzz/findings/) becomes a regression input by copying it into
+// tests/fuzz/regressions/ under a name that says what it found; VANTRELL_FUZZ_TRACE=1 prints
+// the steps each input runs.
 #include <gtest/gtest.h>
 
 #include <cctype>
