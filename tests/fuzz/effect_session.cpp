@@ -700,6 +700,12 @@ void EffectSession::CheckPromises(size_t firstRequest) {
     Fail(Format("reduction factor 1 although the length in use %d has a divisor", lengthInUse_));
     return;
   }
+  int32_t hostFactor = 0;
+  host_->GetParameter(kParamFactor, &hostFactor);
+  if (hostFactor != factor) {
+    Fail(Format("the host reads factor %d, the effect uses %d", hostFactor, factor));
+    return;
+  }
 
   bool open = false;
   const std::vector<host::LoggedRequest>& log = host_->Log();

@@ -20,6 +20,7 @@
 //     buffer and the number in the length edit for a vector). The factor divides that length,
 //     and it is 1 exactly when the length has no divisor in 2..200. The host may report other
 //     lengths later; the factor answers for the length that chose it, not for those;
+//   - the host reads that factor as parameter 1;
 //   - requests 131 and 132 came in pairs, never nested, none left open;
 //   - the dialog's window still exists;
 //   - operations return what they always return (ProcessBlock 1, GetParameter 0, ...), and
