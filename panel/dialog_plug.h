@@ -14,7 +14,6 @@
 
 class PlugIn;
 
-
 class DialogPlug : public CDialog {
  public:
   DialogPlug();
@@ -26,7 +25,7 @@ class DialogPlug : public CDialog {
   void OnCancel() override;
   LResult WindowProc(unsigned message, WParam wParam, LParam lParam) override;
 
-  // Turns the dialog's choices into pin formats, factor list and factor .
+  // Turns the dialog's choices into the pin formats, factor lists and factor the host is told.
   void Reconfigure();
   // Switches output pin 0 between a vector of doubles and the host's play buffer.
   void ApplyOutputConversion();
