@@ -65,7 +65,7 @@ void PlugIn::StartProcessing() noexcept {
   const int32_t workspaceLength = FirDecimatorWorkspaceLength(filterTaps, blockLength);
   if (workspaceLength <= 0) return;
   decimatorWorkspace =
-      static_cast<double*>(std::malloc(static_cast<std::size_t>(workspaceLength) * sizeof(double)));
+      static_cast<double*>(std::calloc(static_cast<std::size_t>(workspaceLength), sizeof(double)));
   if (decimatorWorkspace) decimatorWorkspaceLength = workspaceLength;
 }
 

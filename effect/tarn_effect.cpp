@@ -8,7 +8,8 @@ TarnEffect::TarnEffect(HostCallback callback, int32_t hostParam, int32_t hostCon
     : hostCallback(callback), hostParam(hostParam), hostContext(hostContext) {}
 
 void* TarnEffect::Destroy(unsigned flags) noexcept {
-  this->~TarnEffect();
+  // Only this class's part: a derived effect overrides Destroy.
+  this->TarnEffect::~TarnEffect();
   if (flags & 1) ::operator delete(this);
   return this;
 }
