@@ -43,19 +43,12 @@ TEST_P(DialogInitTest, OffersTheFactorsOfTheBlockLengthAndTakesTheSmallest) {
   EXPECT_FALSE(ui::IsEnabled(Item(kFactorComboId)));
 }
 
-std::vector<int32_t> TwoTo200() {
-  std::vector<int32_t> all;
-  for (int32_t d = 2; d <= 200; ++d)
-    all.push_back(d);
-  return all;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     BlockLengths, DialogInitTest,
     ::testing::Values(InitCase{1024, {2, 4, 8, 16, 32, 64, 128}, false},
                       InitCase{1000, {2, 4, 5, 8, 10, 20, 25, 40, 50, 100, 125, 200}, false},
                       InitCase{997, {1}, true}, InitCase{1, {1}, true},
-                      InitCase{0, TwoTo200(), false}));
+                      InitCase{0, EveryFactor(), false}));
 
 TEST_F(DialogTest, StartsHiddenWithEveryUserControlDisabled) {
   Load();

@@ -47,6 +47,13 @@ std::string Describe(int32_t opcode, int32_t index, int32_t first, int32_t secon
 
 }  // namespace
 
+std::vector<int32_t> EveryFactor() {
+  std::vector<int32_t> all;
+  for (int32_t d = 2; d <= 200; ++d)
+    all.push_back(d);
+  return all;
+}
+
 std::string Describe(const host::LoggedRequest& request) {
   int32_t first, second;
   Fields(request, &first, &second);

@@ -46,6 +46,9 @@ inline host::HostSettings PlayBufferHost(int32_t blockLength) {
   return settings;
 }
 
+// Every factor the divisor rule knows, 2 to 200: what a length of 0 allows.
+std::vector<int32_t> EveryFactor();
+
 // One line per request, for failure messages and comparisons.
 std::string Describe(const host::LoggedRequest& request);
 std::string Describe(const Expected& expected);

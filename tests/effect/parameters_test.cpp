@@ -39,18 +39,11 @@ TEST_P(FactorListTest, DeclarationOffersTheDivisorsFromLargestToSmallest) {
   }
 }
 
-std::vector<int32_t> AllFactors() {
-  std::vector<int32_t> all;
-  for (int32_t d = 2; d <= 200; ++d)
-    all.push_back(d);
-  return all;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Lengths, FactorListTest,
     ::testing::Values(FactorListCase{1024, {2, 4, 8, 16, 32, 64, 128}},
                       FactorListCase{1000, {2, 4, 5, 8, 10, 20, 25, 40, 50, 100, 125, 200}},
-                      FactorListCase{0, AllFactors()}, FactorListCase{-12, {2, 3, 4, 6, 12}},
+                      FactorListCase{0, EveryFactor()}, FactorListCase{-12, {2, 3, 4, 6, 12}},
                       FactorListCase{199, {199}}, FactorListCase{997, {}}));
 
 TEST_F(ParametersTest, DeclarationsInOrderWithTheirRecords) {
