@@ -36,6 +36,13 @@ struct Avx2Lanes {
     out[2] = _mm256_unpacklo_pd(evenRowsHigh, oddRowsHigh);
     out[3] = _mm256_unpackhi_pd(evenRowsHigh, oddRowsHigh);
   }
+  static void Deinterleave(const double* p, Vector out[2]) {
+    // Lanes 0 to 3 of the two unpacked vectors hold samples 0, 4, 2, 6 and 1, 5, 3, 7.
+    const Vector low = _mm256_loadu_pd(p);
+    const Vector high = _mm256_loadu_pd(p + 4);
+    out[0] = _mm256_permute4x64_pd(_mm256_unpacklo_pd(low, high), _MM_SHUFFLE(3, 1, 2, 0));
+    out[1] = _mm256_permute4x64_pd(_mm256_unpackhi_pd(low, high), _MM_SHUFFLE(3, 1, 2, 0));
+  }
   static Vector LoadColumn(const double* const rows[kWidth], int32_t i) {
     return _mm256_set_pd(rows[3][i], rows[2][i], rows[1][i], rows[0][i]);
   }

@@ -20,6 +20,7 @@
 //   Load(p)                       lane l is p[l]
 //   LoadColumns(rows, i, out)     lane l of out[c] is rows[l][i + c], c < kWidth
 //   LoadColumn(rows, i)           lane l is rows[l][i]
+//   Deinterleave(p, out)          lane l of out[0] is p[2l], of out[1] p[2l + 1]
 //   Store(out, v)                 lane l to out[l]
 
 #include <cstdint>
@@ -204,65 +205,106 @@ void DecimateFromWindow(const WindowJob& job) {
 
 // Deals the samples of the job's windows out by phase (see PhaseJob): phase r holds window
 // samples r, r + factor, ... counted from the start of output 0's window, then zeros for its
-// padding. The windows of kWidth consecutive outputs are read as rows, kWidth samples at a time,
-// and stored as columns, one per phase; columns past the last phase read samples of the next
-// window and are not stored. Near the end of the block, where a row would read past the last
-// output's input, the samples are dealt one by one.
+// padding. Row m is the factor samples of output m's window that go to column m of the phases;
+// the last row fills only the phases that are one sample longer than the others. Rows are dealt
+// kWidth at a time, read as the rows of a matrix and stored as its columns, wherever their
+// loads stay inside one array; one by one across the seam of history and block and at the end.
 template <class Lanes>
-void DealOutPhases(const WindowJob& job, double* phases, int32_t stride) {
-  using Vector = typename Lanes::Vector;
-  constexpr int kWidth = Lanes::kWidth;
-  const int32_t factor = job.factor;
-  const int32_t reach = job.tapCount - 1;
-  // Sample t of output k's window is block input firstIndex + k * factor - reach + t; none is
-  // read past the last output's input.
-  const int64_t lastInput = job.firstIndex + static_cast<int64_t>(job.count - 1) * factor;
-  // Rows m .. m + kWidth - 1 read up to sample factor + kWidth - 2 of the last row's window.
-  const int64_t room = lastInput + reach - job.firstIndex - (factor + kWidth - 2);
-  const int64_t rowsInside = room < 0 ? 0 : room / factor + 1;
-  // Every phase holds at least count + reach / factor - 1 samples.
-  const int64_t shortest = job.count + reach / factor - 1;
-  const int64_t vectorEnd = rowsInside < shortest ? rowsInside : shortest;
+class PhaseDealing {
+ public:
+  PhaseDealing(const WindowJob& job, double* phases, int32_t stride)
+      : job_(job),
+        phases_(phases),
+        stride_(stride),
+        rows_(job.count + (job.tapCount - 1) / job.factor),
+        longPhases_((job.tapCount - 1) % job.factor + 1),
+        lastInput_(job.firstIndex + static_cast<int64_t>(job.count - 1) * job.factor) {}
 
-  int32_t m = 0;
-  for (; m + kWidth <= vectorEnd; m += kWidth) {
-    const double* rows[kWidth];
-    for (int l = 0; l < kWidth; ++l)
-      rows[l] = WindowPass<Lanes, 1>::WindowOf(job, m + l);
-    double* out = phases + m;
-    int32_t r = 0;
-    Vector column[kWidth];
-    for (; r + kWidth <= factor; r += kWidth) {
-      Lanes::LoadColumns(rows, r, column);
-      for (int c = 0; c < kWidth; ++c, out += stride)
-        Lanes::Store(out, column[c]);
+  void Run() {
+    const int32_t reach = job_.tapCount - 1;
+    // Rows whose window starts before the block, and so in job.head, which holds the block's
+    // inputs only up to reach - 1.
+    const int32_t headRows =
+        job_.firstIndex < reach ? (reach - job_.firstIndex + job_.factor - 1) / job_.factor : 0;
+    const int64_t headEnd = reach - 1 < lastInput_ ? reach - 1 : lastInput_;
+    int32_t m = SideBySide(0, ReadableEnd(headRows, headEnd));
+    OneByOne(m, headRows);
+    m = SideBySide(headRows, ReadableEnd(rows_, lastInput_));
+    OneByOne(m, rows_);
+    Pad();
+  }
+
+ private:
+  using Vector = typename Lanes::Vector;
+  static constexpr int kWidth = Lanes::kWidth;
+
+  // The end of the rows before `end` that can be read side by side without reading an input
+  // past `lastReadable`.
+  int32_t ReadableEnd(int32_t end, int64_t lastReadable) const {
+    // A row is read in whole vectors; row m starts at input firstIndex + m * factor - reach.
+    const int32_t span = (job_.factor + kWidth - 1) / kWidth * kWidth;
+    const int64_t room = lastReadable - span + 1 + (job_.tapCount - 1) - job_.firstIndex;
+    if (room < 0) return 0;
+    const int64_t readable = room / job_.factor + 1;
+    return readable < end ? static_cast<int32_t>(readable) : end;
+  }
+
+  // Rows first .. end - 1 of one array, kWidth at a time; returns the row it stopped at.
+  int32_t SideBySide(int32_t first, int32_t end) {
+    const int64_t factor = job_.factor;
+    const double* row = WindowPass<Lanes, 1>::WindowOf(job_, first);
+    int32_t m = first;
+    for (; m + kWidth <= end; m += kWidth, row += kWidth * factor) {
+      if (factor == 2) {
+        Vector column[2];
+        Lanes::Deinterleave(row, column);
+        Lanes::Store(phases_ + m, column[0]);
+        Lanes::Store(phases_ + stride_ + m, column[1]);
+        continue;
+      }
+      const double* rows[kWidth];
+      for (int l = 0; l < kWidth; ++l)
+        rows[l] = row + l * factor;
+      double* out = phases_ + m;
+      Vector column[kWidth];
+      for (int32_t r = 0; r < factor; r += kWidth) {
+        Lanes::LoadColumns(rows, r, column);
+        for (int c = 0; c < kWidth && r + c < factor; ++c, out += stride_)
+          Lanes::Store(out, column[c]);
+      }
     }
-    if (r < factor) {
-      Lanes::LoadColumns(rows, r, column);
-      for (int c = 0; r + c < factor; ++c, out += stride)
-        Lanes::Store(out, column[c]);
+    return m;
+  }
+
+  void OneByOne(int32_t first, int32_t end) {
+    for (int32_t m = first; m < end; ++m) {
+      const double* row = WindowPass<Lanes, 1>::WindowOf(job_, m);
+      const int32_t phasesHere = m < rows_ - 1 ? job_.factor : longPhases_;
+      for (int32_t r = 0; r < phasesHere; ++r)
+        phases_[static_cast<int64_t>(r) * stride_ + m] = row[r];
     }
   }
-  // Phases 0 .. longPhases - 1 hold count + extra samples, the others one fewer.
-  const int32_t extra = reach / factor;
-  const int32_t longPhases = reach % factor + 1;
-  for (int32_t k = m; k < job.count + extra; ++k) {
-    const double* row = WindowPass<Lanes, 1>::WindowOf(job, k);
-    const int32_t phasesHere = k < job.count + extra - 1 ? factor : longPhases;
-    for (int32_t r = 0; r < phasesHere; ++r)
-      phases[static_cast<int64_t>(r) * stride + k] = row[r];
+
+  void Pad() {
+    for (int32_t r = 0; r < job_.factor; ++r) {
+      double* padding = phases_ + static_cast<int64_t>(r) * stride_ + rows_;
+      if (r >= longPhases_) padding = padding - 1;
+      for (int32_t pad = 0; pad < kPhasePadding; ++pad)
+        padding[pad] = 0.0;
+    }
   }
-  for (int32_t r = 0; r < factor; ++r) {
-    double* padding = phases + static_cast<int64_t>(r) * stride + job.count + extra;
-    if (r >= longPhases) padding = padding - 1;
-    for (int32_t pad = 0; pad < kPhasePadding; ++pad)
-      padding[pad] = 0.0;
-  }
-}
+
+  const WindowJob& job_;
+  double* phases_;      // [size: factor * stride_]
+  int32_t stride_;      // distance between the starts of two phases
+  int32_t rows_;        // count + (tapCount - 1) / factor
+  int32_t longPhases_;  // the phases the last row fills: (tapCount - 1) % factor + 1
+  int64_t lastInput_;   // the block input of the last output; no row is read past it
+};
 
 template <class Lanes>
 void DecimateFromPhases(const WindowJob& windows, double* phases, int32_t stride) {
-  DealOutPhases<Lanes>(windows, phases, stride);
+  PhaseDealing<Lanes>(windows, phases, stride).Run();
   const PhaseJob job{windows.taps,   windows.tapCount, phases,     stride,
                      windows.factor, windows.count,    windows.dst};
   RunPasses<PhasePass, PhasePass, Lanes>(job);

@@ -29,6 +29,12 @@ struct Sse2Lanes {
     out[0] = _mm_unpacklo_pd(row0, row1);
     out[1] = _mm_unpackhi_pd(row0, row1);
   }
+  static void Deinterleave(const double* p, Vector out[2]) {
+    const Vector low = _mm_loadu_pd(p);
+    const Vector high = _mm_loadu_pd(p + 2);
+    out[0] = _mm_unpacklo_pd(low, high);
+    out[1] = _mm_unpackhi_pd(low, high);
+  }
   static Vector LoadColumn(const double* const rows[kWidth], int32_t i) {
     return _mm_loadh_pd(_mm_load_sd(rows[0] + i), rows[1] + i);
   }
