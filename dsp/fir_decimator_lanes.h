@@ -13,6 +13,8 @@
 //   Vector                        a vector of kWidth doubles
 //   kWidth                        lanes per vector
 //   kGroups                       vectors accumulated side by side, to hide the adder's latency
+//   kPhaseGroups                  the same when reading from the phases, where a pass keeps no
+//                                 row addresses in registers
 //   Zero()                        +0.0 in every lane
 //   Add(a, b), Mul(a, b)          one rounding per lane
 //   Broadcast(p)                  *p in every lane
@@ -177,30 +179,29 @@ void RunLastPass(const Job& job, int32_t firstOutput, int32_t groups) {
   Pass<Lanes, Groups>::Run(job, firstOutput);
 }
 
-// All of the job's outputs, kGroups vectors at a time: FullPass while every lane has an output,
+// All of the job's outputs, Groups vectors at a time: FullPass while every lane has an output,
 // LastPass for the rest.
 template <template <class, int> class FullPass, template <class, int> class LastPass, class Lanes,
-          class Job>
+          int Groups, class Job>
 void RunPasses(const Job& job) {
-  constexpr int32_t kPerPass = Lanes::kWidth * Lanes::kGroups;
+  constexpr int32_t kPerPass = Lanes::kWidth * Groups;
   int32_t output = 0;
   for (; job.count - output >= kPerPass; output += kPerPass)
-    FullPass<Lanes, Lanes::kGroups>::Run(job, output);
+    FullPass<Lanes, Groups>::Run(job, output);
   const int32_t left = job.count - output;
   if (left > 0) {
-    RunLastPass<LastPass, Lanes, Lanes::kGroups>(job, output,
-                                                 (left + Lanes::kWidth - 1) / Lanes::kWidth);
+    RunLastPass<LastPass, Lanes, Groups>(job, output, (left + Lanes::kWidth - 1) / Lanes::kWidth);
   }
 }
 
 template <class Lanes>
 void DecimateFromWindows(const WindowJob& job) {
-  RunPasses<WindowPass, WindowPass, Lanes>(job);
+  RunPasses<WindowPass, WindowPass, Lanes, Lanes::kGroups>(job);
 }
 
 template <class Lanes>
 void DecimateFromWindow(const WindowJob& job) {
-  RunPasses<StridedPass, WindowPass, Lanes>(job);
+  RunPasses<StridedPass, WindowPass, Lanes, Lanes::kGroups>(job);
 }
 
 // Deals the samples of the job's windows out by phase (see PhaseJob): phase r holds window
@@ -307,7 +308,7 @@ void DecimateFromPhases(const WindowJob& windows, double* phases, int32_t stride
   PhaseDealing<Lanes>(windows, phases, stride).Run();
   const PhaseJob job{windows.taps,   windows.tapCount, phases,     stride,
                      windows.factor, windows.count,    windows.dst};
-  RunPasses<PhasePass, PhasePass, Lanes>(job);
+  RunPasses<PhasePass, PhasePass, Lanes, Lanes::kPhaseGroups>(job);
 }
 
 #endif  // VANTRELL_DSP_FIR_DECIMATOR_LANES_H_

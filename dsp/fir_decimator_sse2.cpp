@@ -12,6 +12,9 @@ struct Sse2Lanes {
   // Four accumulators in flight cover the adder's latency; the i686 build has only eight
   // vector registers, but spills there cost less than a stalled adder.
   static constexpr int kGroups = 4;
+  // From the phases a pass holds only its accumulators, the tap and a product: eight fit in
+  // x86-64's sixteen registers.
+  static constexpr int kPhaseGroups = sizeof(void*) == 8 ? 8 : 4;
 
   static Vector Zero() { return _mm_setzero_pd(); }
   static Vector Add(Vector a, Vector b) { return _mm_add_pd(a, b); }
