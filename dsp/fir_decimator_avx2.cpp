@@ -14,7 +14,8 @@ struct Avx2Lanes {
   // As many accumulators as the adder's latency needs and the registers hold: sixteen on
   // x86-64, eight on i686.
   static constexpr int kGroups = sizeof(void*) == 8 ? 4 : 2;
-  // From the phases a pass holds only its accumulators, the tap and a product, so eight fit.
+  // From the phases a pass holds only its accumulators, the tap and a product: eight fit in
+  // x86-64's sixteen registers.
   static constexpr int kPhaseGroups = sizeof(void*) == 8 ? 8 : 2;
 
   static Vector Zero() { return _mm256_setzero_pd(); }
