@@ -59,5 +59,5 @@ struct Avx2Lanes {
 
 }  // namespace
 
-const DecimationKernels Avx2Kernels = {
-    DecimateFromWindows<Avx2Lanes>, DecimateFromWindow<Avx2Lanes>, DecimateFromPhases<Avx2Lanes>};
+const DecimationKernels Avx2Kernels = {DecimateFromWindows<Avx2Lanes>,
+                                       DecimateFromPhases<Avx2Lanes>};

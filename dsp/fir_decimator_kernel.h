@@ -38,8 +38,6 @@ struct PhaseJob {
 // The kernels of one vector width.
 struct DecimationKernels {
   void (*fromWindows)(const WindowJob& job);
-  // The same, for windows that lie in one array: src == head + tapCount - 1.
-  void (*fromWindow)(const WindowJob& job);
   // Deals the windows' samples out by phase into `phases`, phaseStride apart, then reads them
   // from there. For factors up to tapCount / 3: the dealing then reads nothing past head.
   void (*fromPhases)(const WindowJob& job, double* phases, int32_t phaseStride);

@@ -95,47 +95,6 @@ struct WindowPass {
   }
 };
 
-// One pass over outputs firstOutput .. firstOutput + Groups * kWidth - 1, all of them real,
-// whose windows lie in one array (job.src == job.head + tapCount - 1): the windows of a pass
-// are then `factor` apart, and only one address is kept for all of them.
-template <class Lanes, int Groups>
-struct StridedPass {
-  static void Run(const WindowJob& job, int32_t firstOutput) {
-    using Vector = typename Lanes::Vector;
-    constexpr int kWidth = Lanes::kWidth;
-    const int64_t factor = job.factor;
-    const double* first = job.head + job.firstIndex + firstOutput * factor;
-    Vector acc[Groups];
-    for (int g = 0; g < Groups; ++g)
-      acc[g] = Lanes::Zero();
-    const double* taps = job.taps;
-    int32_t i = 0;
-    for (; i + kWidth <= job.tapCount; i += kWidth) {
-      Vector tap[kWidth];
-      Lanes::BroadcastTaps(taps + i, tap);
-      for (int g = 0; g < Groups; ++g) {
-        const double* rows[kWidth];
-        for (int l = 0; l < kWidth; ++l)
-          rows[l] = first + (g * kWidth + l) * factor;
-        Vector sample[kWidth];
-        Lanes::LoadColumns(rows, i, sample);
-        for (int c = 0; c < kWidth; ++c)
-          acc[g] = Lanes::Add(acc[g], Lanes::Mul(tap[c], sample[c]));
-      }
-    }
-    for (; i < job.tapCount; ++i) {
-      const Vector tap = Lanes::Broadcast(taps + i);
-      for (int g = 0; g < Groups; ++g) {
-        const double* rows[kWidth];
-        for (int l = 0; l < kWidth; ++l)
-          rows[l] = first + (g * kWidth + l) * factor;
-        acc[g] = Lanes::Add(acc[g], Lanes::Mul(tap, Lanes::LoadColumn(rows, i)));
-      }
-    }
-    StoreGroups<Lanes, Groups>(acc, firstOutput, job.count, job.dst);
-  }
-};
-
 // One pass over outputs firstOutput .. firstOutput + Groups * kWidth - 1, read from the phases.
 // Lanes past the last output read the phases' padding and are not stored.
 template <class Lanes, int Groups>
@@ -179,29 +138,22 @@ void RunLastPass(const Job& job, int32_t firstOutput, int32_t groups) {
   Pass<Lanes, Groups>::Run(job, firstOutput);
 }
 
-// All of the job's outputs, Groups vectors at a time: FullPass while every lane has an output,
-// LastPass for the rest.
-template <template <class, int> class FullPass, template <class, int> class LastPass, class Lanes,
-          int Groups, class Job>
+// All of the job's outputs, Groups vectors at a time, the last pass with as many as are left.
+template <template <class, int> class Pass, class Lanes, int Groups, class Job>
 void RunPasses(const Job& job) {
   constexpr int32_t kPerPass = Lanes::kWidth * Groups;
   int32_t output = 0;
   for (; job.count - output >= kPerPass; output += kPerPass)
-    FullPass<Lanes, Groups>::Run(job, output);
+    Pass<Lanes, Groups>::Run(job, output);
   const int32_t left = job.count - output;
   if (left > 0) {
-    RunLastPass<LastPass, Lanes, Groups>(job, output, (left + Lanes::kWidth - 1) / Lanes::kWidth);
+    RunLastPass<Pass, Lanes, Groups>(job, output, (left + Lanes::kWidth - 1) / Lanes::kWidth);
   }
 }
 
 template <class Lanes>
 void DecimateFromWindows(const WindowJob& job) {
-  RunPasses<WindowPass, WindowPass, Lanes, Lanes::kGroups>(job);
-}
-
-template <class Lanes>
-void DecimateFromWindow(const WindowJob& job) {
-  RunPasses<StridedPass, WindowPass, Lanes, Lanes::kGroups>(job);
+  RunPasses<WindowPass, Lanes, Lanes::kGroups>(job);
 }
 
 // Deals the samples of the job's windows out by phase (see PhaseJob): phase r holds window
@@ -308,7 +260,7 @@ void DecimateFromPhases(const WindowJob& windows, double* phases, int32_t stride
   PhaseDealing<Lanes>(windows, phases, stride).Run();
   const PhaseJob job{windows.taps,   windows.tapCount, phases,     stride,
                      windows.factor, windows.count,    windows.dst};
-  RunPasses<PhasePass, PhasePass, Lanes, Lanes::kPhaseGroups>(job);
+  RunPasses<PhasePass, Lanes, Lanes::kPhaseGroups>(job);
 }
 
 #endif  // VANTRELL_DSP_FIR_DECIMATOR_LANES_H_

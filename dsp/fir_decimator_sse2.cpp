@@ -46,5 +46,5 @@ struct Sse2Lanes {
 
 }  // namespace
 
-const DecimationKernels Sse2Kernels = {
-    DecimateFromWindows<Sse2Lanes>, DecimateFromWindow<Sse2Lanes>, DecimateFromPhases<Sse2Lanes>};
+const DecimationKernels Sse2Kernels = {DecimateFromWindows<Sse2Lanes>,
+                                       DecimateFromPhases<Sse2Lanes>};
