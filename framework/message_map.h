@@ -27,8 +27,7 @@ struct MessageMap {
 };
 
 // True when the entry takes this message.
-inline bool MessageMapEntryMatches(const MessageMapEntry& entry, unsigned message,
-                                   WParam wParam) {
+inline bool MessageMapEntryMatches(const MessageMapEntry& entry, unsigned message, WParam wParam) {
   if (entry.message != message) return false;
   if (message != kWmCommand) return true;
   return HighWord(wParam) == entry.code &&

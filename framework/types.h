@@ -21,8 +21,12 @@ struct Rect {
   int bottom;  // y just past the bottom edge
 };
 
-inline unsigned LowWord(WParam w) { return static_cast<unsigned>(w & 0xFFFF); }
-inline unsigned HighWord(WParam w) { return static_cast<unsigned>((w >> 16) & 0xFFFF); }
+inline unsigned LowWord(WParam w) {
+  return static_cast<unsigned>(w & 0xFFFF);
+}
+inline unsigned HighWord(WParam w) {
+  return static_cast<unsigned>((w >> 16) & 0xFFFF);
+}
 inline WParam MakeWParam(unsigned low, unsigned high) {
   return static_cast<WParam>((low & 0xFFFF) | ((high & 0xFFFF) << 16));
 }
