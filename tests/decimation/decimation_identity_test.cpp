@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <tuple>
 #include <vector>
 
@@ -15,22 +14,16 @@
 #include "dsp/lowpass_design.h"
 #include "dsp/subsample.h"
 #include "host/effect_host.h"
+#include "tests/dsp/random_samples.h"
 #include "tests/effect/effect_fixture.h"
 
 namespace {
 
+using testing_support::RandomSamples;
+
 // Divisible by every factor of the table, so that the host offers each.
 constexpr int32_t kBlockLength = 1200;
 constexpr int32_t kStreamLength = 6000;
-
-std::vector<double> Noise(size_t count, uint32_t seed) {
-  std::mt19937 engine(seed);
-  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-  std::vector<double> samples(count);
-  for (double& s : samples)
-    s = uniform(engine);
-  return samples;
-}
 
 // The effect's taps: its cutoff rule and design, zeros where the design refuses the count.
 std::vector<double> EffectTaps(int32_t taps, int32_t factor) {
@@ -123,7 +116,8 @@ class DecimationIdentity : public testing::TestWithParam<std::tuple<int32_t, int
 TEST_P(DecimationIdentity, EffectOutputHasTheLiteralPathsBits) {
   const int32_t taps = std::get<0>(GetParam());
   const int32_t factor = std::get<1>(GetParam());
-  const std::vector<double> x = Noise(kStreamLength, static_cast<uint32_t>(taps * 1000 + factor));
+  const std::vector<double> x =
+      RandomSamples(kStreamLength, static_cast<uint32_t>(taps * 1000 + factor));
   const std::vector<double> h = EffectTaps(taps, factor);
   const std::vector<std::vector<int32_t>> cuts = {
       {kBlockLength}, {1, 3, kBlockLength, 2}, {7, 1, 11, 100}};

@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <vector>
 
+#include "tests/dsp/random_samples.h"
+
 namespace {
+
+using testing_support::RandomSamples;
 
 // The plain convolution, accumulated from the oldest sample to the newest starting at +0.0;
 // samples before the stream are `initial` (initial[0] the latest) or zero.
@@ -27,15 +30,6 @@ std::vector<double> ReferenceFir(const std::vector<double>& h, const std::vector
     y[static_cast<size_t>(t)] = acc;
   }
   return y;
-}
-
-std::vector<double> RandomSamples(size_t count, uint32_t seed) {
-  std::mt19937 engine(seed);
-  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-  std::vector<double> samples(count);
-  for (double& s : samples)
-    s = uniform(engine);
-  return samples;
 }
 
 // Owns a live state for one test and checks that it can still be destroyed.
