@@ -60,6 +60,8 @@ void PlugIn::DescribeParameters() noexcept {
 }
 
 int32_t PlugIn::GetParameter(int32_t id, void* out) noexcept {
+  // The pin type is the host's own record, which the host may ask for with a null buffer.
+  if (!out && id != kParamPinType) return 0;
   switch (id) {
     case kParamPinType:
       HostRequests(*this).ReadInputFormat(static_cast<PinFormat*>(out));
@@ -80,6 +82,8 @@ int32_t PlugIn::GetParameter(int32_t id, void* out) noexcept {
 }
 
 void PlugIn::SetParameter(int32_t id, void* value, int32_t) noexcept {
+  // A null pin type still reports a change; the other values cannot be read.
+  if (!value && id != kParamPinType) return;
   switch (id) {
     case kParamPinType:
       SetPinTypeParameter(static_cast<const PinFormat*>(value));

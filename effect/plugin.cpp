@@ -42,10 +42,11 @@ void* PlugIn::Destroy(unsigned flags) noexcept {
 }
 
 void PlugIn::GetName(char* name) noexcept {
-  CopyEffectName(name);
+  if (name) CopyEffectName(name);
 }
 
 uint8_t PlugIn::GetPinName(int32_t, int32_t direction, char* name) noexcept {
+  if (!name) return 0;
   if (direction == 0) std::memcpy(name, kInputPinName, sizeof kInputPinName);
   if (direction == 1) std::memcpy(name, kOutputPinName, sizeof kOutputPinName);
   return 1;
@@ -64,7 +65,7 @@ int32_t PlugIn::QueryOutputPins(int32_t, int32_t) noexcept {
 }
 
 int32_t PlugIn::GetPinInfo(int32_t pin, int32_t direction, PinFormat* format) noexcept {
-  if (direction != 0 && direction != 1) return -1;
+  if (!format || (direction != 0 && direction != 1)) return -1;
   const int32_t pins = direction == 0 ? GetInputPinCount() : GetOutputPinCount();
   if (static_cast<int64_t>(pin) > static_cast<int64_t>(pins) - 1) return -1;
   const int32_t blockLength = HostRequests(*this).BlockLength();

@@ -78,6 +78,10 @@ host::EffectHost& EffectTest::Load(host::HostSettings settings) {
 }
 
 void EffectTest::ExpectRequests(std::initializer_list<Expected> expected) {
+  ExpectRequests(std::vector<Expected>(expected));
+}
+
+void EffectTest::ExpectRequests(const std::vector<Expected>& expected) {
   std::vector<std::string> want, got;
   bool same = expected.size() == effect->Log().size();
   size_t i = 0;

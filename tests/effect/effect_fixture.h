@@ -65,6 +65,7 @@ class EffectTest : public ::testing::Test {
 
   // The requests logged since the log was last cleared equal `expected`, in order.
   void ExpectRequests(std::initializer_list<Expected> expected);
+  void ExpectRequests(const std::vector<Expected>& expected);
 
   // The settings dialog and its controls, as the user sees them.
   WindowHandle Dialog() const { return static_cast<WindowHandle>(effect->GetWindowHandle()); }

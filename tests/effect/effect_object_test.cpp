@@ -1,7 +1,12 @@
 // The exports, the object's fixed start, names, pins and the base class's defaults.
 #include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "effect/tarn_effect.h"
+#include "host/sample_blocks.h"
 #include "tests/effect/effect_fixture.h"
 
 namespace testing_support {
@@ -117,6 +122,132 @@ TEST_F(EffectObjectTest, ReservedSlotsTakeTheirWordsAndAnswerConstants) {
   EXPECT_EQ(0, effect->ReservedFourArgs(1, 2, 3, 4));
   effect->NotifyValue(5, 1);
   ExpectRequests({});
+}
+
+// Every pointer argument of the table and the exports, null: nothing is written, nothing is
+// asked of the host (except what a null pin type itself reports), and the operation answers
+// as it answers a request it refuses.
+struct NullCase {
+  const char* what;
+  std::function<int32_t(host::EffectHost&)> call;  // the operation with one pointer null
+  int32_t result;                                  // what it answers
+  std::vector<Expected> requests;                  // what it asks of the host
+};
+
+void PrintTo(const NullCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class NullPointerTest : public EffectTest, public ::testing::WithParamInterface<NullCase> {};
+
+TEST_P(NullPointerTest, IsRefusedWithoutATrace) {
+  Load(PlayBufferHost(1024));
+  effect->ClearLog();
+  std::vector<double> samples(1024, 0.25);
+  EXPECT_EQ(GetParam().result, GetParam().call(*effect));
+  ExpectRequests(GetParam().requests);
+  EXPECT_EQ(2, Factor());
+  EXPECT_EQ(16, Taps());
+  EXPECT_EQ(0, Conversion());
+}
+
+int32_t ProcessWith(host::EffectHost& effect, bool inputs, bool outputs, bool nullElement) {
+  static double samples[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  static double out[4] = {-1, -1, -1, -1};
+  host::SampleBlocks in(1), result(1);
+  in.Set(0, samples, 8);
+  result.Set(0, out, 4);
+  SampleBlock* none[1] = {nullptr};
+  SampleBlock** inArray = inputs ? (nullElement ? none : in.Pointers()) : nullptr;
+  SampleBlock** outArray = outputs ? (nullElement ? none : result.Pointers()) : nullptr;
+  const int32_t answer = effect.ProcessBlock(inArray, outArray, nullptr);
+  for (double sample : out)
+    EXPECT_EQ(-1.0, sample);
+  return answer;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPointer, NullPointerTest,
+    ::testing::Values(
+        NullCase{"GetName", [](host::EffectHost& e) { return e.GetName(nullptr), 0; }, 0, {}},
+        NullCase{"GetPinName input",
+                 [](host::EffectHost& e) { return int32_t{e.GetPinName(0, 0, nullptr)}; },
+                 0,
+                 {}},
+        NullCase{"GetPinName output",
+                 [](host::EffectHost& e) { return int32_t{e.GetPinName(0, 1, nullptr)}; },
+                 0,
+                 {}},
+        NullCase{"GetPinInfo input",
+                 [](host::EffectHost& e) { return e.GetPinInfo(0, 0, nullptr); },
+                 -1,
+                 {}},
+        NullCase{"GetPinInfo output",
+                 [](host::EffectHost& e) { return e.GetPinInfo(0, 1, nullptr); },
+                 -1,
+                 {}},
+        NullCase{"GetParameter factor",
+                 [](host::EffectHost& e) { return e.GetParameter(1, nullptr); },
+                 0,
+                 {}},
+        NullCase{"GetParameter taps",
+                 [](host::EffectHost& e) { return e.GetParameter(2, nullptr); },
+                 0,
+                 {}},
+        NullCase{"GetParameter conversion",
+                 [](host::EffectHost& e) { return e.GetParameter(3, nullptr); },
+                 0,
+                 {}},
+        NullCase{"SetParameter factor",
+                 [](host::EffectHost& e) { return e.SetParameter(1, nullptr), 0; },
+                 0,
+                 {}},
+        NullCase{"SetParameter taps",
+                 [](host::EffectHost& e) { return e.SetParameter(2, nullptr), 0; },
+                 0,
+                 {}},
+        NullCase{"SetParameter conversion",
+                 [](host::EffectHost& e) { return e.SetParameter(3, nullptr), 0; },
+                 0,
+                 {}},
+        NullCase{"SetParameter pin type",
+                 [](host::EffectHost& e) { return e.SetParameter(0, nullptr), 0; },
+                 0,
+                 {{29, 0}}},
+        NullCase{"NotifyInputFormat",
+                 [](host::EffectHost& e) { return e.NotifyInputFormat(0, 0, nullptr); },
+                 0,
+                 {{29, 0}}},
+        NullCase{"ProcessBlock inputs",
+                 [](host::EffectHost& e) { return ProcessWith(e, false, true, false); },
+                 1,
+                 {}},
+        NullCase{"ProcessBlock outputs",
+                 [](host::EffectHost& e) { return ProcessWith(e, true, false, false); },
+                 1,
+                 {}},
+        NullCase{"ProcessBlock pin records",
+                 [](host::EffectHost& e) { return ProcessWith(e, true, true, true); },
+                 1,
+                 {}}),
+    [](const ::testing::TestParamInfo<NullCase>& info) {
+      std::string name = info.param.what;
+      for (char& c : name)
+        if (c == ' ') c = '_';
+      return name;
+    });
+
+TEST(ExportsTest, NullArgumentsAreRefused) {
+  EXPECT_EQ(nullptr, LoadEffect(nullptr, 0, 0));
+  char name[16];
+  std::memset(name, 0x55, sizeof name);
+  int32_t number = 7;
+  EffectCaps caps{};
+  GetInfoEffect(nullptr, &number, &caps);
+  GetInfoEffect(name, nullptr, &caps);
+  EXPECT_EQ(7, number);
+  EXPECT_EQ(0x55, static_cast<unsigned char>(name[0]));
+  EXPECT_EQ(0, caps.wordA);
 }
 
 // An effect that keeps every default of the base class.
