@@ -1,23 +1,22 @@
 // The effect's own list of reduction factors, offered to the host as parameter 1's values.
-#include <cstdlib>
-#include <cstring>
+#include <new>
 
 #include "effect/factor_rule.h"
 #include "effect/host_requests.h"
 #include "effect/plugin.h"
 
-int32_t PlugIn::RebuildFactorList() {
-  std::free(factorList);
-  factorList = nullptr;
+void PlugIn::RebuildFactorList() {
+  factorList.reset();
   const PinFormat input = HostRequests(*this).InputFormat();
   int32_t factors[kMaxFactorCount];
   const int32_t count = FactorsOf(input.length, factors);
   if (count == 0) {
     dialog.AnnounceParameter(kParamFactor, false);
-    return 0;
+    return;
   }
-  factorList = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * count));
-  if (!factorList) return 0;
-  std::memcpy(factorList, factors, sizeof(int32_t) * count);
-  return count;
+  try {
+    factorList = std::make_shared<const std::vector<int32_t>>(factors, factors + count);
+  } catch (const std::bad_alloc&) {
+    // Offered to the host as an empty list, like a length without factors.
+  }
 }

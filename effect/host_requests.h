@@ -7,6 +7,7 @@
 
 #include "effect/host_opcodes.h"
 #include "effect/records.h"
+#include "effect/value_list.h"
 
 class TarnEffect;
 
@@ -46,8 +47,8 @@ class HostRequests {
   void ParameterChanged(int32_t id) const;
   // Request 30, index 2: the parameter is now enabled or disabled.
   void AnnounceEnabled(int32_t id, bool enabled) const;
-  // Request 30, index 16: parameter 1's new value list over `count` factors.
-  void SendFactorValues(const int32_t* factors, int32_t count) const;
+  // Request 30, index 16: parameter 1's new value list.
+  void SendFactorValues(const FactorList& factors) const;
 
   // Requests 13 and 14: one 4-byte word of the saved settings, out or back.
   void SaveWord(const int32_t* word) const;

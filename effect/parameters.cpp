@@ -48,8 +48,8 @@ void PlugIn::DescribeParameters() noexcept {
       MakeParamDescriptor("Filter Taps", true, kParamInteger, sizeof(int32_t), kParamTaps, nullptr);
   host.DeclareParameter(1, taps);
 
-  const int32_t count = RebuildFactorList();
-  FactorValueList values(factorList, count);
+  RebuildFactorList();
+  FactorValueList values(factorList);
   ParamDescriptor factor = MakeParamDescriptor("VantrellFactor value", true, kParamInteger,
                                                sizeof(int32_t), kParamFactor, values.Header());
   host.DeclareParameter(1, factor);

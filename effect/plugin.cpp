@@ -28,8 +28,7 @@ PlugIn::PlugIn(HostCallback callback, int32_t hostParam, int32_t hostContext) no
 }
 
 PlugIn::~PlugIn() {
-  std::free(factorList);
-  factorList = nullptr;
+  factorList.reset();
   dialog.DestroyWindow();
   // A host that never stopped processing would otherwise leak the run's buffers.
   ReleaseSignalPath();

@@ -6,6 +6,7 @@
 
 #include "dsp/fir_filter.h"
 #include "effect/tarn_effect.h"
+#include "effect/value_list.h"
 #include "panel/dialog_plug.h"
 
 class PlugIn final : public TarnEffect {
@@ -33,10 +34,10 @@ class PlugIn final : public TarnEffect {
                                              PinFormat* format) noexcept override;
   void VANTRELL_STDCALL DescribeParameters() noexcept override;
 
-  // Rebuilds factorList from input pin 0's length; returns its count. With no factor the
-  // list is absent and parameter 1 is withdrawn.
-  int32_t RebuildFactorList();
-  const int32_t* FactorList() const { return factorList; }
+  // Rebuilds factorList from input pin 0's length. With no factor the list is absent and
+  // parameter 1 is withdrawn.
+  void RebuildFactorList();
+  const FactorList& Factors() const { return factorList; }
 
   // Announce every parameter disabled (1, 3, 0, 2), or parameters 1, 0, 2 enabled.
   void DisableParameters();
@@ -67,7 +68,7 @@ class PlugIn final : public TarnEffect {
   double* filteredBlock = nullptr;       // one block of filtered samples while processing
   int32_t filteredCapacity = 0;          // samples filteredBlock holds
   double* coefficients = nullptr;        // filterTaps designed taps while processing
-  int32_t* factorList = nullptr;         // divisors 2..200 of input pin 0's length, ascending
+  FactorList factorList;                 // divisors 2..200 of input pin 0's length, or null
   FirState* firState = nullptr;          // the filter's history while processing
   double* decimatorWorkspace = nullptr;  // the block filter's scratch while processing, or null
   int32_t decimatorWorkspaceLength = 0;  // doubles decimatorWorkspace holds

@@ -66,8 +66,8 @@ void DialogPlug::ReconfigurePins(int32_t inputFlags, int32_t inputLength, int32_
       outputLength == 1 ? kPinSingleSample | kPinDouble64 : kPinVector | kPinDouble64;
   host.AnnounceOutputFormat(outputFlags, outputLength);
 
-  const int32_t count = plugIn->RebuildFactorList();
-  host.SendFactorValues(plugIn->FactorList(), count);
+  plugIn->RebuildFactorList();
+  host.SendFactorValues(plugIn->Factors());
   host.ParameterChanged(kParamFactor);
   host.EndReconfiguration();
 
