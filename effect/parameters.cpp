@@ -6,14 +6,12 @@
 #include <initializer_list>
 
 #include "effect/decimal_text.h"
+#include "effect/effect_constants.h"
 #include "effect/host_requests.h"
 #include "effect/plugin.h"
 #include "effect/value_list.h"
 
 namespace {
-
-// A tap count from the host above this would make processing allocate without bound.
-constexpr int32_t kMaxHostTaps = 1048576;
 
 ChoiceList EnabledDisabledChoices() {
   ChoiceList choices{};
@@ -136,7 +134,7 @@ void PlugIn::SetFactorParameter(int32_t factor) {
 }
 
 void PlugIn::SetTapsParameter(int32_t taps) {
-  if (taps > kMaxHostTaps) taps = kMaxHostTaps;
+  if (taps > kMaxTaps) taps = kMaxTaps;
   if (taps == filterTaps) return;
   dialog.tapsEdit.SetText(DecimalText(taps).text);
   dialog.CommitTaps();

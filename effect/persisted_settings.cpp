@@ -1,17 +1,15 @@
 // The settings the host keeps with its project: factor, tap count and the output conversion
 // check state, three int32 in this order, 12 bytes with no header.
 #include "effect/decimal_text.h"
+#include "effect/effect_constants.h"
 #include "effect/host_requests.h"
 #include "effect/plugin.h"
 
 namespace {
 // A damaged or foreign project must not make processing fail or stall.
-constexpr int32_t kDefaultTaps = 16;
-constexpr int32_t kMaxStoredTaps = 1048576;
-
 int32_t UsableTaps(int32_t stored) {
   if (stored < 1) return kDefaultTaps;
-  return stored > kMaxStoredTaps ? kMaxStoredTaps : stored;
+  return stored > kMaxTaps ? kMaxTaps : stored;
 }
 }  // namespace
 

@@ -30,8 +30,6 @@ PlugIn::PlugIn(HostCallback callback, int32_t hostParam, int32_t hostContext) no
 PlugIn::~PlugIn() {
   factorList.reset();
   dialog.DestroyWindow();
-  // A host that never stopped processing would otherwise leak the run's buffers.
-  ReleaseSignalPath();
 }
 
 void* PlugIn::Destroy(unsigned flags) noexcept {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "dsp/fir_filter.h"
+#include "effect/signal_path.h"
 #include "effect/tarn_effect.h"
 #include "effect/value_list.h"
 #include "panel/dialog_plug.h"
@@ -60,18 +60,8 @@ class PlugIn final : public TarnEffect {
   void LockSettings();
   void UnlockSettings();
 
-  // Releases what StartProcessing took; safe when nothing was taken.
-  void ReleaseSignalPath();
-  // Keeps every factor-th filtered sample of the input block, computing only those.
-  void FilterAndSubsample(const SampleBlock& in, SampleBlock& out);
-
-  double* filteredBlock = nullptr;       // one block of filtered samples while processing
-  int32_t filteredCapacity = 0;          // samples filteredBlock holds
-  double* coefficients = nullptr;        // filterTaps designed taps while processing
-  FactorList factorList;                 // divisors 2..200 of input pin 0's length, or null
-  FirState* firState = nullptr;          // the filter's history while processing
-  double* decimatorWorkspace = nullptr;  // the block filter's scratch while processing, or null
-  int32_t decimatorWorkspaceLength = 0;  // doubles decimatorWorkspace holds
+  FactorList factorList;  // divisors 2..200 of input pin 0's length, or null
+  SignalPath signalPath;  // the processing run, from StartProcessing to StopProcessing
 };
 
 // The effect's name as GetName and GetInfoEffect write it: 8 letters and 4 zero bytes.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "effect/decimal_text.h"
+#include "effect/effect_constants.h"
 #include "effect/factor_rule.h"
 #include "effect/plugin.h"
 
@@ -26,7 +27,6 @@ constexpr int kTapsMax = 65536;
 constexpr int kLengthMin = 2;
 constexpr int kLengthMax = 999999;
 constexpr int kLengthTextLimit = 7;
-constexpr int32_t kDefaultTaps = 16;
 
 void InsertItem(CComboBox& combo, int position, const char* text, std::uintptr_t data) {
   const int index = combo.InsertString(position, text);
