@@ -1,4 +1,5 @@
 // The settings dialog as a new effect creates it, and as the user meets it.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct InitCase {
   std::vector<int32_t> factors;  // the items of factorCombo, "1" when none divides
   bool factorWithdrawn;          // parameter 1 announced disabled while the effect was built
 };
+
+// GoogleTest would otherwise print the case's bytes, padding included.
+void PrintTo(const InitCase& c, std::ostream* out) {
+  *out << "block length " << c.blockLength;
+}
 
 class DialogInitTest : public DialogTest, public ::testing::WithParamInterface<InitCase> {};
 

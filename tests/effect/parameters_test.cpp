@@ -1,6 +1,7 @@
 // The four host-visible parameters: declarations with the factor list, reading and setting
 // them, and the host's on/off notification.
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "tests/effect/effect_fixture.h"
@@ -14,6 +15,10 @@ struct FactorListCase {
   int32_t length;
   std::vector<int32_t> factors;  // ascending
 };
+
+void PrintTo(const FactorListCase& c, std::ostream* out) {
+  *out << "length " << c.length;
+}
 
 class FactorListTest : public ParametersTest,
                        public ::testing::WithParamInterface<FactorListCase> {};
