@@ -1,4 +1,4 @@
-#include "effect/exports.h"
+#include "protocol/exports.h"
 
 #include <new>
 
@@ -8,10 +8,11 @@ namespace {
 constexpr int32_t kEffectNumber = 90;
 }
 
-TarnEffect* LoadEffect(HostCallback callback, int32_t hostParam, int32_t hostContext) noexcept {
+EffectObject* LoadEffect(HostCallback callback, int32_t hostParam, int32_t hostContext) noexcept {
   // Without a callback the object could not even finish its construction.
   if (!callback) return nullptr;
-  return new (std::nothrow) PlugIn(callback, hostParam, hostContext);
+  PlugIn* effect = new (std::nothrow) PlugIn(callback, hostParam, hostContext);
+  return effect ? effect->Object() : nullptr;
 }
 
 void GetInfoEffect(char* name, int32_t* number, EffectCaps* caps) noexcept {

@@ -6,7 +6,7 @@
 #include "effect/tarn_effect.h"
 
 int32_t HostRequests::Send(int32_t opcode, int32_t index, intptr_t value) const {
-  return effect_.Callback()(&effect_, opcode, index, value);
+  return effect_.Callback()(effect_.Object(), opcode, index, value);
 }
 
 int32_t HostRequests::InputPinCount() const {

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "effect/host_opcodes.h"
-#include "effect/records.h"
 #include "effect/value_list.h"
+#include "protocol/records.h"
+#include "protocol/requests.h"
 
 class TarnEffect;
 

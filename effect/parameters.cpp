@@ -58,8 +58,6 @@ void PlugIn::DescribeParameters() noexcept {
 }
 
 int32_t PlugIn::GetParameter(int32_t id, void* out) noexcept {
-  // The pin type is the host's own record, which the host may ask for with a null buffer.
-  if (!out && id != kParamPinType) return 0;
   switch (id) {
     case kParamPinType:
       HostRequests(*this).ReadInputFormat(static_cast<PinFormat*>(out));
@@ -79,9 +77,7 @@ int32_t PlugIn::GetParameter(int32_t id, void* out) noexcept {
   return 0;
 }
 
-void PlugIn::SetParameter(int32_t id, void* value, int32_t) noexcept {
-  // A null pin type still reports a change; the other values cannot be read.
-  if (!value && id != kParamPinType) return;
+void PlugIn::SetParameter(int32_t id, void* value) noexcept {
   switch (id) {
     case kParamPinType:
       SetPinTypeParameter(static_cast<const PinFormat*>(value));
@@ -147,7 +143,7 @@ void PlugIn::SetConversionParameter(uint8_t value) {
   dialog.ApplyOutputConversion();
 }
 
-int32_t PlugIn::NotifyInputFormat(int32_t flag, int32_t, PinFormat* format) noexcept {
+int32_t PlugIn::NotifyInputFormat(int32_t flag, PinFormat* format) noexcept {
   if (flag == 0) SetPinTypeParameter(format);
   return 0;
 }

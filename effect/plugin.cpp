@@ -32,24 +32,17 @@ PlugIn::~PlugIn() {
   dialog.DestroyWindow();
 }
 
-void* PlugIn::Destroy(unsigned flags) noexcept {
-  this->~PlugIn();
-  if (flags & 1) ::operator delete(this);
-  return this;
-}
-
 void PlugIn::GetName(char* name) noexcept {
-  if (name) CopyEffectName(name);
+  CopyEffectName(name);
 }
 
 uint8_t PlugIn::GetPinName(int32_t, int32_t direction, char* name) noexcept {
-  if (!name) return 0;
   if (direction == 0) std::memcpy(name, kInputPinName, sizeof kInputPinName);
   if (direction == 1) std::memcpy(name, kOutputPinName, sizeof kOutputPinName);
   return 1;
 }
 
-WindowHandle PlugIn::GetWindowHandle() noexcept {
+void* PlugIn::GetWindowHandle() noexcept {
   ModuleStateGuard moduleState;
   return dialog.GetSafeHwnd();
 }
@@ -62,7 +55,7 @@ int32_t PlugIn::QueryOutputPins(int32_t, int32_t) noexcept {
 }
 
 int32_t PlugIn::GetPinInfo(int32_t pin, int32_t direction, PinFormat* format) noexcept {
-  if (!format || (direction != 0 && direction != 1)) return -1;
+  if (direction != 0 && direction != 1) return -1;
   const int32_t pins = direction == 0 ? GetInputPinCount() : GetOutputPinCount();
   if (static_cast<int64_t>(pin) > static_cast<int64_t>(pins) - 1) return -1;
   const int32_t blockLength = HostRequests(*this).BlockLength();

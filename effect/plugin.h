@@ -13,26 +13,25 @@ class PlugIn final : public TarnEffect {
  public:
   PlugIn(HostCallback callback, int32_t hostParam, int32_t hostContext) noexcept;
 
-  void* VANTRELL_THISCALL Destroy(unsigned flags) noexcept override;
-  void VANTRELL_STDCALL GetName(char* name) noexcept override;
-  void VANTRELL_STDCALL StartProcessing() noexcept override;
-  int32_t VANTRELL_STDCALL ProcessBlock(SampleBlock** inputs, SampleBlock** outputs,
-                                        int32_t* blockFlags) noexcept override;
-  void VANTRELL_STDCALL StopProcessing() noexcept override;
-  uint8_t VANTRELL_STDCALL GetPinName(int32_t pin, int32_t direction, char* name) noexcept override;
-  int32_t VANTRELL_STDCALL QueryInputPins(int32_t a, int32_t b) noexcept override;
-  int32_t VANTRELL_STDCALL QueryOutputPins(int32_t a, int32_t b) noexcept override;
-  int32_t VANTRELL_STDCALL GetPinInfo(int32_t pin, int32_t direction,
-                                      PinFormat* format) noexcept override;
-  WindowHandle VANTRELL_STDCALL GetWindowHandle() noexcept override;
-  void VANTRELL_STDCALL SetParameter(int32_t id, void* value, int32_t unused) noexcept override;
-  int32_t VANTRELL_STDCALL GetParameter(int32_t id, void* out) noexcept override;
-  void VANTRELL_STDCALL SaveSettings() noexcept override;
-  void VANTRELL_STDCALL LoadSettings() noexcept override;
-  void VANTRELL_STDCALL NotifyState(int32_t flag, int32_t kind) noexcept override;
-  int32_t VANTRELL_STDCALL NotifyInputFormat(int32_t flag, int32_t unused,
-                                             PinFormat* format) noexcept override;
-  void VANTRELL_STDCALL DescribeParameters() noexcept override;
+  ~PlugIn() override;
+
+  void GetName(char* name) noexcept override;
+  void StartProcessing() noexcept override;
+  int32_t ProcessBlock(SampleBlock** inputs, SampleBlock** outputs,
+                       int32_t* blockFlags) noexcept override;
+  void StopProcessing() noexcept override;
+  uint8_t GetPinName(int32_t pin, int32_t direction, char* name) noexcept override;
+  int32_t QueryInputPins(int32_t a, int32_t b) noexcept override;
+  int32_t QueryOutputPins(int32_t a, int32_t b) noexcept override;
+  int32_t GetPinInfo(int32_t pin, int32_t direction, PinFormat* format) noexcept override;
+  void* GetWindowHandle() noexcept override;
+  void SetParameter(int32_t id, void* value) noexcept override;
+  int32_t GetParameter(int32_t id, void* out) noexcept override;
+  void SaveSettings() noexcept override;
+  void LoadSettings() noexcept override;
+  void NotifyState(int32_t flag, int32_t kind) noexcept override;
+  int32_t NotifyInputFormat(int32_t flag, PinFormat* format) noexcept override;
+  void DescribeParameters() noexcept override;
 
   // Rebuilds factorList from input pin 0's length. With no factor the list is absent and
   // parameter 1 is withdrawn.
@@ -53,8 +52,6 @@ class PlugIn final : public TarnEffect {
   int32_t filterTaps = 16;      // taps of the lowpass filter
 
  private:
-  ~PlugIn();
-
   // While processing, the settings are locked: every control disabled, every parameter
   // withdrawn. Unlocking restores them by the current pin formats.
   void LockSettings();

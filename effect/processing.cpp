@@ -28,7 +28,6 @@ void PlugIn::StartProcessing() noexcept {
 int32_t PlugIn::ProcessBlock(SampleBlock** inputs, SampleBlock** outputs,
                              int32_t* blockFlags) noexcept {
   if (blockFlags && (*blockFlags & 1) == 0) return 1;
-  if (!inputs || !outputs || !inputs[0] || !outputs[0]) return 1;
   const SampleBlock& in = *inputs[0];
   SampleBlock& out = *outputs[0];
   if (&in == &out || !out.samples) return 1;

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "dsp/fir_filter.h"
-#include "effect/records.h"
+#include "protocol/records.h"
 
 class SignalPath {
  public:

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "effect/records.h"
+#include "protocol/records.h"
 
 // The reduction factors a length allows, ascending. Shared: every request that points the
 // host at them holds them until it returns. Null when there are none.

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "effect/exports.h"
 #include "framework/constants.h"
 #include "framework/testing/ui_driver.h"
 #include "host/effect_host.h"
+#include "protocol/exports.h"
 
 namespace testing_support {
 
@@ -32,8 +32,7 @@ struct Expected {
 
 // The module's exports, linked in.
 inline const host::Module& LinkedModule() {
-  static const host::Module module(reinterpret_cast<host::LoadEffectFunction>(&LoadEffect),
-                                   reinterpret_cast<host::GetInfoEffectFunction>(&GetInfoEffect));
+  static const host::Module module(&LoadEffect, &GetInfoEffect);
   return module;
 }
 

@@ -251,14 +251,13 @@ TEST(ExportsTest, NullArgumentsAreRefused) {
 }
 
 // An effect that keeps every default of the base class.
-TarnEffect* VANTRELL_STDCALL LoadBaseEffect(HostCallback callback, int32_t hostParam,
-                                            int32_t hostContext) noexcept {
-  return new TarnEffect(callback, hostParam, hostContext);
+EffectObject* VANTRELL_STDCALL LoadBaseEffect(HostCallback callback, int32_t hostParam,
+                                              int32_t hostContext) noexcept {
+  return (new TarnEffect(callback, hostParam, hostContext))->Object();
 }
 
 TEST(BaseEffectTest, DefaultsAnswerTheirConstants) {
-  const host::Module module(reinterpret_cast<host::LoadEffectFunction>(&LoadBaseEffect),
-                            reinterpret_cast<host::GetInfoEffectFunction>(&GetInfoEffect));
+  const host::Module module(&LoadBaseEffect, &GetInfoEffect);
   host::HostSettings settings;
   settings.inputPinCount = 5;
   settings.queryInputPinsResult = 42;

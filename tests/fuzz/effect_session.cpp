@@ -7,11 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "effect/exports.h"
 #include "effect/plugin.h"
 #include "framework/constants.h"
 #include "framework/testing/ui_driver.h"
 #include "panel/dialog_plug.h"
+#include "protocol/exports.h"
 #include "tests/fuzz/fuzz_input.h"
 
 namespace fuzzing {
@@ -77,8 +77,7 @@ constexpr size_t kParameterBuffer = 64;
 constexpr int32_t kInitialFlags[4] = {1, 1, 1, 0};  // parameters 0 to 3 before any request 30
 
 const host::Module& LinkedModule() {
-  static const host::Module module(reinterpret_cast<host::LoadEffectFunction>(&LoadEffect),
-                                   reinterpret_cast<host::GetInfoEffectFunction>(&GetInfoEffect));
+  static const host::Module module(&LoadEffect, &GetInfoEffect);
   return module;
 }
 
@@ -781,7 +780,7 @@ int32_t EffectSession::DialogLength(int32_t blockLength) const {
 }
 
 PlugIn& EffectSession::Effect() const {
-  return *static_cast<PlugIn*>(reinterpret_cast<TarnEffect*>(host_->Effect()));
+  return static_cast<PlugIn&>(TarnEffect::Of(host_->Effect()));
 }
 
 WindowHandle EffectSession::Dialog() const {

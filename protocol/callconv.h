@@ -6,9 +6,12 @@
 #if defined(_WIN32) && defined(__i386__)
 #define VANTRELL_STDCALL __attribute__((stdcall))
 #define VANTRELL_THISCALL __attribute__((thiscall))
+// The binary interface's own target: its layouts are asserted here, where they are the contract.
+#define VANTRELL_I686_ABI 1
 #else
 #define VANTRELL_STDCALL
 #define VANTRELL_THISCALL
+#define VANTRELL_I686_ABI 0
 #endif
 
 // Marks the module's two exported functions. The Windows build exports through its .def file;
