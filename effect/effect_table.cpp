@@ -1,24 +1,12 @@
 // The table as data: one forwarding function per slot, with the slot's calling convention, from
 // the host's object address to the effect's method. The null rules of protocol/effect_table.h
-// are applied here and nowhere else.
+// are applied here, for every slot.
 #include "effect/effect_table.h"
 
+#include "effect/null_rule.h"
 #include "effect/tarn_effect.h"
-#include "protocol/requests.h"
 
 namespace {
-
-// The null rule: true when every pointer an operation needs is there. When one is missing the
-// operation does nothing and answers what it answers a request it refuses.
-template <typename... Pointers>
-bool Present(const Pointers*... pointers) {
-  return ((pointers != nullptr) && ...);
-}
-
-// A parameter's value may be null only for the pin type, the host's own record.
-bool ValuePresent(int32_t id, const void* value) {
-  return id == kParamPinType || Present(value);
-}
 
 TarnEffect& Self(EffectObject* object) {
   return TarnEffect::Of(object);

@@ -1,13 +1,11 @@
-// The four host-visible parameters. They have no store of their own: each reads and changes
-// the state of a dialog control (or, for the pin type, the host's input format) and then runs
-// what the dialog runs when the user makes the same change.
+// The four host-visible parameters. Each reads and changes what the view shows (or, for the
+// pin type, the host's input format) and then runs what runs when the user makes the same
+// change in the view.
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "effect/decimal_text.h"
 #include "effect/effect_constants.h"
-#include "effect/host_requests.h"
 #include "effect/plugin.h"
 #include "effect/value_list.h"
 
@@ -35,7 +33,7 @@ void WriteInt32(void* out, int32_t word) {
 }  // namespace
 
 void PlugIn::DescribeParameters() noexcept {
-  const HostRequests host(*this);
+  const HostRequests host = Host();
   ChoiceList choices = EnabledDisabledChoices();
   ParamDescriptor conversion =
       MakeParamDescriptor("Output conversion to PlayBuffer", false, kParamChoice, sizeof(uint8_t),
@@ -60,16 +58,16 @@ void PlugIn::DescribeParameters() noexcept {
 int32_t PlugIn::GetParameter(int32_t id, void* out) noexcept {
   switch (id) {
     case kParamPinType:
-      HostRequests(*this).ReadInputFormat(static_cast<PinFormat*>(out));
+      Host().ReadInputFormat(static_cast<PinFormat*>(out));
       break;
     case kParamFactor:
-      WriteInt32(out, static_cast<int32_t>(DialogPlug::SelectedData(dialog.factorCombo)));
+      WriteInt32(out, view.SelectedFactorData());
       break;
     case kParamTaps:
       WriteInt32(out, filterTaps);
       break;
     case kParamOutputConversion:
-      *static_cast<uint8_t*>(out) = dialog.conversionCheck.GetCheck() == kBstChecked ? 1 : 0;
+      *static_cast<uint8_t*>(out) = view.ConversionChecked() ? 1 : 0;
       break;
     default:
       break;
@@ -97,7 +95,7 @@ void PlugIn::SetParameter(int32_t id, void* value) noexcept {
 }
 
 void PlugIn::SetPinTypeParameter(const PinFormat* format) {
-  const HostRequests host(*this);
+  const HostRequests host = Host();
   if (!format) {
     host.ParameterChanged(kParamPinType);
     return;
@@ -106,41 +104,48 @@ void PlugIn::SetPinTypeParameter(const PinFormat* format) {
   const PinFormat current = host.InputFormat();
   const int32_t flags = format->formatFlags;
   if (flags != current.formatFlags || format->lengthCopy != current.lengthCopy) {
-    DialogPlug::SelectFirstAgreeing(dialog.pinTypeCombo, kPinVector | kPinPlayBuffer, flags);
+    view.SelectPinKindAgreeing(kPinVector | kPinPlayBuffer, flags);
     if (!(flags & kPinPlayBuffer)) {
-      DialogPlug::SelectFirstAgreeing(dialog.sampleFormatCombo, kPinDouble64, flags);
-      if (!(flags & kPinSingleSample)) dialog.lengthEdit.SetText(DecimalText(format->length).text);
+      view.SelectSampleFormatAgreeing(kPinDouble64, flags);
+      if (!(flags & kPinSingleSample)) view.ShowVectorLength(DecimalText(format->length).text);
     }
   }
   host.EndReconfiguration();
-  dialog.Reconfigure();
+  Reconfigure();
   host.ParameterChanged(kParamPinType);
 }
 
 void PlugIn::SetFactorParameter(int32_t factor) {
   if (factor == reductionFactor) return;
-  CComboBox& combo = dialog.factorCombo;
-  for (int i = 0; i < combo.GetCount(); ++i) {
-    if (combo.GetItemData(i) == factor) {
-      combo.SetCurSel(i);
-      dialog.Reconfigure();
-      return;
-    }
-  }
+  const int position = view.FactorPosition(factor);
+  if (position < 0) return;
+  view.SelectFactor(position);
+  Reconfigure();
 }
 
 void PlugIn::SetTapsParameter(int32_t taps) {
   if (taps > kMaxTaps) taps = kMaxTaps;
   if (taps == filterTaps) return;
-  dialog.tapsEdit.SetText(DecimalText(taps).text);
-  dialog.CommitTaps();
+  view.ShowTaps(DecimalText(taps).text);
+  CommitTaps();
+}
+
+void PlugIn::TapsCommitted() {
+  CommitTaps();
+}
+
+void PlugIn::CommitTaps() {
+  const int32_t taps = view.TypedTaps();
+  filterTaps = taps > 0 ? taps : kDefaultTaps;
+  view.ShowTaps(DecimalText(filterTaps).text);
+  Host().ParameterChanged(kParamTaps);
 }
 
 void PlugIn::SetConversionParameter(uint8_t value) {
-  const uint8_t checked = dialog.conversionCheck.GetCheck() == kBstChecked ? 1 : 0;
+  const uint8_t checked = view.ConversionChecked() ? 1 : 0;
   if (value == checked) return;
-  dialog.conversionCheck.SetCheck(value == 1 ? kBstChecked : kBstUnchecked);
-  dialog.ApplyOutputConversion();
+  view.CheckConversion(value == 1);
+  ApplyOutputConversion();
 }
 
 int32_t PlugIn::NotifyInputFormat(int32_t flag, PinFormat* format) noexcept {
@@ -151,25 +156,13 @@ int32_t PlugIn::NotifyInputFormat(int32_t flag, PinFormat* format) noexcept {
 void PlugIn::NotifyState(int32_t flag, int32_t kind) noexcept {
   if (kind != 1) return;
   const bool enable = flag != 0;
-  dialog.pinTypeCombo.EnableWindow(enable);
-  dialog.factorCombo.EnableWindow(enable);
-  dialog.tapsEdit.EnableWindow(enable);
+  view.Enable(SettingsControl::kPinKind, enable);
+  view.Enable(SettingsControl::kFactor, enable);
+  view.Enable(SettingsControl::kTaps, enable);
   if (enable) {
-    EnableParameters();
+    states.EnableAllButConversion();
   } else {
-    DisableParameters();
+    states.DisableAll();
   }
-  dialog.Reconfigure();
-}
-
-void PlugIn::DisableParameters() {
-  for (int32_t id : {kParamFactor, kParamOutputConversion, kParamPinType, kParamTaps}) {
-    dialog.AnnounceParameter(id, false);
-  }
-}
-
-void PlugIn::EnableParameters() {
-  for (int32_t id : {kParamFactor, kParamPinType, kParamTaps}) {
-    dialog.AnnounceParameter(id, true);
-  }
+  Reconfigure();
 }

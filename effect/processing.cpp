@@ -19,7 +19,7 @@ int32_t RunBlockLength(const HostRequests& host, const PinFormat& input) {
 }  // namespace
 
 void PlugIn::StartProcessing() noexcept {
-  const HostRequests host(*this);
+  const HostRequests host = Host();
   const PinFormat input = host.InputFormat();
   LockSettings();
   signalPath.Start(reductionFactor, filterTaps, RunBlockLength(host, input));

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/dialog_plug.h"
+#include "panel/resource_ids.h"
 #include "tests/effect/effect_fixture.h"
 
 namespace testing_support {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/dialog_plug.h"
+#include "panel/resource_ids.h"
 #include "tests/effect/effect_fixture.h"
 
 namespace testing_support {

@@ -10,7 +10,7 @@
 #include "effect/plugin.h"
 #include "framework/constants.h"
 #include "framework/testing/ui_driver.h"
-#include "panel/dialog_plug.h"
+#include "panel/resource_ids.h"
 #include "protocol/exports.h"
 #include "tests/fuzz/fuzz_input.h"
 
@@ -348,7 +348,7 @@ void EffectSession::SetSavedBytes(FuzzInput& input) {
 // 32 the output written over the input's samples, 64 no block flags.
 void EffectSession::ProcessBlocks(FuzzInput& input) {
   const uint8_t shape = input.Byte();
-  const int32_t factor = std::max<int32_t>(Effect().reductionFactor, 1);
+  const int32_t factor = std::max<int32_t>(Effect().Factor(), 1);
   int32_t inCount = 0;
   int32_t outCount = 0;
   switch (shape % 4) {
@@ -416,7 +416,7 @@ void EffectSession::ProcessOneBlock(int32_t inCount, int32_t outCount, uint8_t s
     outSamples = out.get();
   }
 
-  const int32_t taps = std::max<int32_t>(Effect().filterTaps, 1);
+  const int32_t taps = std::max<int32_t>(Effect().Taps(), 1);
   const int64_t work = static_cast<int64_t>(std::max(inCount, 0)) * taps;
   if (work > workLeft_) {
     Note("  block skipped: over the work budget");
@@ -671,22 +671,19 @@ void EffectSession::ActOnDialog(FuzzInput& input, uint8_t step) {
 void EffectSession::CheckPromises(size_t firstRequest) {
   if (failed_ || !host_ || !host_->IsLoaded()) return;
   PlugIn& effect = Effect();
-  const DialogPlug& dialog = effect.dialog;
-
-  const int32_t flags[4] = {dialog.pinTypeParamEnabled, dialog.factorParamEnabled,
-                            dialog.tapsParamEnabled, dialog.conversionParamEnabled};
   for (int32_t id = 0; id < 4; ++id) {
     const host::HostParameter* parameter = host_->Parameter(id);
     const int32_t told =
         parameter && parameter->announcedEnabled ? *parameter->announcedEnabled : kInitialFlags[id];
-    if (flags[id] != told) {
-      Fail(Format("parameter %d: flag %d, the host was told %d", id, flags[id], told));
+    const int32_t flag = effect.States().Enabled(id) ? 1 : 0;
+    if (flag != told) {
+      Fail(Format("parameter %d: flag %d, the host was told %d", id, flag, told));
       return;
     }
   }
 
   TrackLengthInUse(firstRequest);
-  const int32_t factor = effect.reductionFactor;
+  const int32_t factor = effect.Factor();
   if (factor != 1 && (factor < 2 || factor > 200)) {
     Fail(Format("reduction factor %d", factor));
     return;
@@ -784,7 +781,7 @@ PlugIn& EffectSession::Effect() const {
 }
 
 WindowHandle EffectSession::Dialog() const {
-  return Effect().dialog.GetSafeHwnd();
+  return static_cast<WindowHandle>(host_->GetWindowHandle());
 }
 
 WindowHandle EffectSession::Control(int id) const {

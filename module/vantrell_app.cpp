@@ -1,4 +1,4 @@
-#include "effect/vantrell_app.h"
+#include "module/vantrell_app.h"
 
 bool CVantrellApp::InitInstance() {
   CWinApp::InitInstance();

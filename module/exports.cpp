@@ -2,7 +2,9 @@
 
 #include <new>
 
+#include "effect/null_rule.h"
 #include "effect/plugin.h"
+#include "module/vantrell_effect.h"
 
 namespace {
 constexpr int32_t kEffectNumber = 90;
@@ -10,13 +12,13 @@ constexpr int32_t kEffectNumber = 90;
 
 EffectObject* LoadEffect(HostCallback callback, int32_t hostParam, int32_t hostContext) noexcept {
   // Without a callback the object could not even finish its construction.
-  if (!callback) return nullptr;
-  PlugIn* effect = new (std::nothrow) PlugIn(callback, hostParam, hostContext);
+  if (!Present(callback)) return nullptr;
+  VantrellEffect* effect = new (std::nothrow) VantrellEffect(callback, hostParam, hostContext);
   return effect ? effect->Object() : nullptr;
 }
 
 void GetInfoEffect(char* name, int32_t* number, EffectCaps* caps) noexcept {
-  if (!name || !number) return;
+  if (!Present(name, number)) return;
   CopyEffectName(name);
   *number = kEffectNumber;
   if (!caps) return;
