@@ -9,6 +9,7 @@
 
 class CWnd;
 class CDialog;
+struct DialogTemplate;
 
 namespace backend {
 
@@ -50,9 +51,10 @@ LResult CallDefault(WindowHandle window, unsigned message, WParam wParam, LParam
 // kWmCreate reach the object. `rect` is in pixels, relative to the parent. Null on failure.
 WindowHandle CreateWindowFor(CWnd& object, const char* className, unsigned style, const Rect& rect,
                              WindowHandle parent, int id);
-// Creates the dialog from template `templateId` of the current resource module; the object is
-// attached when kWmInitDialog arrives. Null on failure.
-WindowHandle CreateDialogFor(CDialog& dialog, unsigned templateId);
+// Creates the dialog from `dialogTemplate`: on Windows the resource of its id in the current
+// resource module, in memory the data itself. The object is attached when kWmInitDialog
+// arrives. Null on failure.
+WindowHandle CreateDialogFor(CDialog& dialog, const DialogTemplate& dialogTemplate);
 
 // This module: the one that contains the framework's code.
 void* ThisModule();

@@ -4,6 +4,7 @@
 
 #include "effect/decimal_text.h"
 #include "effect/effect_constants.h"
+#include "panel/settings_dialog.h"
 #include "protocol/records.h"
 
 struct DialogPlugMap {
@@ -49,7 +50,7 @@ int32_t TypedNumber(const CEditExt& edit) {
 
 }  // namespace
 
-DialogPlug::DialogPlug() : CDialog(kSettingsDialogTemplateId) {}
+DialogPlug::DialogPlug() : CDialog(kSettingsDialogTemplate) {}
 
 const MessageMap* DialogPlug::GetMessageMap() const {
   static const MessageMap map = MakeMessageMap(CDialog::GetMessageMap(), DialogPlugMap::kEntries);

@@ -137,17 +137,16 @@ WindowHandle CreateWindowFor(CWnd& object, const char* className, unsigned style
   return TheWindowSystem().CreateWindowOfClass(className, "", style, id, Own(parent), &object);
 }
 
-WindowHandle CreateDialogFor(CDialog& dialog, unsigned templateId) {
-  const DialogTemplate* found = FindDialogTemplate(templateId);
-  if (!found || dialog.GetSafeHwnd()) return nullptr;
+WindowHandle CreateDialogFor(CDialog& dialog, const DialogTemplate& dialogTemplate) {
+  if (dialog.GetSafeHwnd()) return nullptr;
   WindowSystem& system = TheWindowSystem();
   // Like the dialog manager: created hidden, controls in template order, then the
   // initialisation, then shown if the template says so.
   HeadlessWindow* window = system.CreateWindowOfClass(
-      "#32770", found->caption, found->style & ~kWsVisible, 0, nullptr, nullptr);
+      "#32770", dialogTemplate.caption, dialogTemplate.style & ~kWsVisible, 0, nullptr, nullptr);
   if (!window) return nullptr;
-  for (std::size_t i = 0; i < found->controlCount; ++i) {
-    const ControlTemplate& control = found->controls[i];
+  for (std::size_t i = 0; i < dialogTemplate.controlCount; ++i) {
+    const ControlTemplate& control = dialogTemplate.controls[i];
     if (!system.CreateWindowOfClass(ControlClassName(control.kind), control.text, control.style,
                                     control.id, window, nullptr)) {
       window->Destroy();
@@ -161,7 +160,7 @@ WindowHandle CreateDialogFor(CDialog& dialog, unsigned templateId) {
   const LResult wantsFocus = window->Send(kWmInitDialog, 0, reinterpret_cast<LParam>(&dialog));
   if (!window->IsAlive()) return nullptr;
   if (wantsFocus) FocusFirstControl(*window);
-  if (found->style & kWsVisible) window->Show(true);
+  if (dialogTemplate.style & kWsVisible) window->Show(true);
   return window;
 }
 

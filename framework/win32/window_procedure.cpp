@@ -141,11 +141,11 @@ WindowHandle CreateWindowFor(CWnd& object, const char* className, unsigned style
   return ToHandle(window);
 }
 
-WindowHandle CreateDialogFor(CDialog& dialog, unsigned templateId) {
+WindowHandle CreateDialogFor(CDialog& dialog, const DialogTemplate& dialogTemplate) {
   if (dialog.GetSafeHwnd()) return nullptr;
-  HWND window =
-      CreateDialogParamA(static_cast<HINSTANCE>(ResourceModule()), MAKEINTRESOURCEA(templateId),
-                         nullptr, &DialogProcedure, reinterpret_cast<LPARAM>(&dialog));
+  HWND window = CreateDialogParamA(static_cast<HINSTANCE>(ResourceModule()),
+                                   MAKEINTRESOURCEA(dialogTemplate.id), nullptr, &DialogProcedure,
+                                   reinterpret_cast<LPARAM>(&dialog));
   return ToHandle(window);
 }
 
