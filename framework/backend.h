@@ -15,11 +15,14 @@ namespace backend {
 // The class of the plain top-level windows that test code creates to host controls.
 inline constexpr char kPlainWindowClass[] = "VantrellPlainWindow";
 
-// Messages. Post queues for the thread (module) that owns the window; PumpMessages delivers
-// the queue `window` belongs to (null: this module's own) until it is empty.
+// Messages. Post, from any thread and without waiting, queues the message for the thread that
+// created the window; PumpMessages delivers the calling thread's queue (in the module of
+// `window`; null: this module) until it is empty.
 LResult Send(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
 bool Post(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
 void PumpMessages(WindowHandle window);
+// Whether the calling thread created the window, and so receives its messages.
+bool OwnedByCallingThread(WindowHandle window);
 
 // What the window is.
 bool Exists(WindowHandle window);

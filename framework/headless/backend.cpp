@@ -52,6 +52,10 @@ void PumpMessages(WindowHandle window) {
   }
 }
 
+bool OwnedByCallingThread(WindowHandle window) {
+  return window && window->OwnedByCallingThread();
+}
+
 bool Exists(WindowHandle window) {
   return IsLive(window);
 }

@@ -39,6 +39,10 @@ void HeadlessWindow::PumpQueue() {
   system_.Pump();
 }
 
+bool HeadlessWindow::OwnedByCallingThread() const {
+  return owner_->thread == std::this_thread::get_id();
+}
+
 LResult HeadlessWindow::DefaultProcess(unsigned message, WParam wParam, LParam lParam) {
   if (!alive_) return 0;
   const Delivery delivery(system_);
@@ -199,6 +203,7 @@ HeadlessWindow* WindowSystem::CreateWindowOfClass(const char* className, const c
   if (!className || (parent && !parent->IsAlive())) return nullptr;
   std::unique_ptr<HeadlessWindow> created = MakeWindowOfClass(*this, className, style, id, parent);
   HeadlessWindow* window = created.get();
+  window->owner_ = &CallingThreadInput();
   windows_.push_back(std::move(created));
   if (parent) parent->children_.push_back(window);
   window->text_ = text ? text : "";
@@ -218,18 +223,35 @@ HeadlessWindow* WindowSystem::CreateWindowOfClass(const char* className, const c
 
 bool WindowSystem::Post(HeadlessWindow* target, unsigned message, WParam wParam, LParam lParam) {
   if (!target) return false;
-  queue_.push_back({target, message, wParam, lParam});
+  const std::lock_guard<std::mutex> lock(queueMutex_);
+  target->owner_->posted.push_back({target, message, wParam, lParam});
   return true;
 }
 
 void WindowSystem::Pump() {
   // A handler that posts to itself for ever would keep an idle loop busy; this one gives up.
   constexpr int kMaxMessages = 100000;
-  for (int i = 0; i < kMaxMessages && !queue_.empty(); ++i) {
-    const PostedMessage posted = queue_.front();
-    queue_.pop_front();
+  PostedMessage posted;
+  for (int i = 0; i < kMaxMessages && TakePosted(&posted); ++i) {
     if (posted.target->IsAlive()) posted.target->Send(posted.message, posted.wParam, posted.lParam);
   }
+}
+
+bool WindowSystem::TakePosted(PostedMessage* posted) {
+  const std::lock_guard<std::mutex> lock(queueMutex_);
+  const auto input = threads_.find(std::this_thread::get_id());
+  if (input == threads_.end() || input->second.posted.empty()) return false;
+  *posted = input->second.posted.front();
+  input->second.posted.pop_front();
+  return true;
+}
+
+ThreadInput& WindowSystem::CallingThreadInput() {
+  const std::thread::id thread = std::this_thread::get_id();
+  const std::lock_guard<std::mutex> lock(queueMutex_);
+  ThreadInput& input = threads_[thread];
+  input.thread = thread;
+  return input;
 }
 
 bool WindowSystem::SetFocus(HeadlessWindow* window) {
@@ -263,8 +285,12 @@ void WindowSystem::FreeOldDestroyed() {
     HeadlessWindow* oldest = destroyed_.front();
     destroyed_.pop_front();
     // Messages still queued for it would never be delivered anyway.
-    for (auto posted = queue_.begin(); posted != queue_.end();) {
-      posted = posted->target == oldest ? queue_.erase(posted) : posted + 1;
+    {
+      const std::lock_guard<std::mutex> lock(queueMutex_);
+      std::deque<PostedMessage>& queue = oldest->owner_->posted;
+      for (auto posted = queue.begin(); posted != queue.end();) {
+        posted = posted->target == oldest ? queue.erase(posted) : posted + 1;
+      }
     }
     for (auto window = windows_.begin(); window != windows_.end(); ++window) {
       if (window->get() == oldest) {

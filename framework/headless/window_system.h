@@ -1,15 +1,35 @@
-// The in-memory window system of one module: its windows, its message queue and its focus.
+// The in-memory window system of one module: its windows, its focus, and for each thread that
+// creates windows the queue of the messages posted to them.
 #pragma once
 
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/headless/window_object.h"
 
+class HeadlessWindow;
 class WindowSystem;
+
+// A message waiting in a thread's queue.
+struct PostedMessage {
+  HeadlessWindow* target;  // receiving window (stays allocated after destruction)
+  unsigned message;        // message number
+  WParam wParam;           // its arguments
+  LParam lParam;
+};
+
+// What user32 keeps for each thread that creates windows: the queue of the messages posted to
+// them, which only that thread's pump delivers.
+struct ThreadInput {
+  std::thread::id thread;            // the thread
+  std::deque<PostedMessage> posted;  // oldest first; under the window system's lock
+};
 
 // The record kWmNcCreate and kWmCreate point at.
 struct CreateParams {
@@ -31,6 +51,7 @@ class HeadlessWindow : public WindowObject {
   LResult Send(unsigned message, WParam wParam, LParam lParam) override;
   bool Post(unsigned message, WParam wParam, LParam lParam) override;
   void PumpQueue() override;
+  bool OwnedByCallingThread() const override;
   LResult DefaultProcess(unsigned message, WParam wParam, LParam lParam) override;
   bool AttachObject(CWnd& object) override;
   void DetachObject() override;
@@ -72,6 +93,7 @@ class HeadlessWindow : public WindowObject {
   void FinishDestroy();
 
   WindowSystem& system_;                   // the module's window system
+  ThreadInput* owner_ = nullptr;           // the thread that created the window
   std::string className_;                  // class name
   unsigned style_;                         // style, visible and disabled bits included
   int id_;                                 // control id
@@ -89,7 +111,9 @@ class WindowSystem {
   HeadlessWindow* CreateWindowOfClass(const char* className, const char* text, unsigned style,
                                       int id, HeadlessWindow* parent, CWnd* object);
 
+  // Queues the message for the thread that owns `target`; any thread may post.
   bool Post(HeadlessWindow* target, unsigned message, WParam wParam, LParam lParam);
+  // Delivers the calling thread's queue until it is empty.
   void Pump();
 
   // Takes a window whose destruction has finished. Its handle stays valid, and reads as
@@ -108,24 +132,24 @@ class WindowSystem {
   void ForgetFocus() { focus_ = nullptr; }
 
  private:
-  struct PostedMessage {
-    HeadlessWindow* target;  // receiving window (stays allocated after destruction)
-    unsigned message;        // message number
-    WParam wParam;           // its arguments
-    LParam lParam;
-  };
-
   static constexpr std::size_t kKeptDestroyedWindows = 1024;
 
   // Frees the oldest destroyed windows beyond kKeptDestroyedWindows, once no message runs.
   void FreeOldDestroyed();
+  // The calling thread's input, made on its first window.
+  ThreadInput& CallingThreadInput();
+  // The next message of the calling thread's queue, if any.
+  bool TakePosted(PostedMessage* posted);
 
   // The live windows and the recently destroyed ones, which stay as inert handles.
   std::vector<std::unique_ptr<HeadlessWindow>> windows_;
   std::deque<HeadlessWindow*> destroyed_;  // the destroyed ones still kept, oldest first
-  std::deque<PostedMessage> queue_;        // posted messages, oldest first
-  HeadlessWindow* focus_ = nullptr;        // window with the keyboard focus
-  int deliveryDepth_ = 0;                  // messages being handled, nested
+  // Every thread that created a window here, by id; entries stay, and a thread that later
+  // gets the id of one that ended takes over its input. Guarded by queueMutex_.
+  std::map<std::thread::id, ThreadInput> threads_;
+  std::mutex queueMutex_;            // guards threads_ and every thread's posted messages
+  HeadlessWindow* focus_ = nullptr;  // window with the keyboard focus
+  int deliveryDepth_ = 0;            // messages being handled, nested
 };
 
 // This module's window system. Not destroyed with the static objects, since windows may

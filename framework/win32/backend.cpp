@@ -31,6 +31,10 @@ void PumpMessages(WindowHandle) {
   }
 }
 
+bool OwnedByCallingThread(WindowHandle window) {
+  return window && GetWindowThreadProcessId(ToHwnd(window), nullptr) == GetCurrentThreadId();
+}
+
 bool Exists(WindowHandle window) {
   return window && IsWindow(ToHwnd(window));
 }
