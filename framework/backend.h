@@ -39,8 +39,9 @@ void Enable(WindowHandle window, bool enable);
 bool IsEnabled(WindowHandle window);  // the window's own state
 bool IsVisible(WindowHandle window);  // shown, and so are all its ancestors
 void Show(WindowHandle window, bool show);
-bool SetFocus(WindowHandle window);            // true when the window has the focus afterwards
-WindowHandle FocusedWindow(WindowHandle any);  // the focus of the thread `any` belongs to
+bool SetFocus(WindowHandle window);  // true when the window has the focus afterwards
+// The focus of the thread that owns `any`, asked from that thread (null: the calling thread's).
+WindowHandle FocusedWindow(WindowHandle any);
 void Destroy(WindowHandle window);
 
 // Objects attached to windows. Attach routes every later message of the window to the
@@ -59,8 +60,10 @@ WindowHandle CreateDialogFor(CDialog& dialog, unsigned templateId);
 
 // This module: the one that contains the framework's code.
 void* ThisModule();
-// The module whose resources dialogs come from: the one a ModuleStateGuard made current, or
-// this module when none is active.
+// The module whose resources the calling thread's dialogs come from: the one its innermost
+// ModuleStateGuard made current, or this module when none is active.
 void* ResourceModule();
+// Makes `module` (null: none) the calling thread's resource module; returns the one before.
+void* ExchangeResourceModule(void* module);
 
 }  // namespace backend

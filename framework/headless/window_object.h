@@ -37,7 +37,7 @@ struct WindowObject {
   virtual void Enable(bool enable) = 0;
   virtual void Show(bool show) = 0;
   virtual bool TakeFocus() = 0;  // false when the window or an ancestor is disabled
-  virtual WindowHandle FocusedWindow() const = 0;  // the focus in this window's module
+  virtual WindowHandle FocusedWindow() const = 0;  // the focus of the thread that owns it
   virtual void Destroy() = 0;
 
  protected:

@@ -4,6 +4,7 @@
 
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "framework/testing/ui_driver.h"
 #include "tests/framework/test_windows.h"
@@ -66,6 +67,50 @@ TEST(ThreadOwnershipTest, EachThreadPumpsOnlyTheMessagesOfItsOwnWindows) {
   EXPECT_EQ(seenAfterWorkerPumped, 1u);
   ASSERT_EQ(host.Seen(kPing).size(), 1u);
   EXPECT_EQ(host.Seen(kPing)[0].wParam, 5u);
+}
+
+// One round on one thread: a host window with two edits is created, the focus moves between
+// them, the host's posted messages are pumped, and everything is destroyed. True when each
+// window saw exactly what its own thread did to it.
+bool LiveOneRound(WParam tag) {
+  HostWindow host;
+  CEdit first;
+  CEdit second;
+  if (!first.Create(kWsVisible | kWsTabStop, {10, 10, 110, 30}, host, 1) ||
+      !second.Create(kWsVisible | kWsTabStop, {10, 40, 110, 60}, host, 2) ||
+      first.GetParentHandle() != host.GetSafeHwnd()) {
+    return false;
+  }
+  if (!first.SetFocus() || !ui::HasFocus(first.GetSafeHwnd()) || !second.SetFocus() ||
+      ui::HasFocus(first.GetSafeHwnd())) {
+    return false;
+  }
+  for (int i = 0; i < 3; ++i)
+    host.PostMessage(kPing, tag, i);
+  ui::Pump();
+  const std::vector<SeenMessage> seen = host.Seen(kPing);
+  if (seen.size() != 3) return false;
+  for (const SeenMessage& message : seen) {
+    if (message.wParam != tag) return false;
+  }
+  return true;
+}
+
+TEST(ThreadOwnershipTest, ThreadsCreateFocusPostAndDestroyWindowsOfTheirOwnAtOnce) {
+  constexpr int kThreads = 8;
+  constexpr int kRounds = 100;
+  std::vector<int> failed(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &failed] {
+      for (int round = 0; round < kRounds; ++round) {
+        if (!LiveOneRound(static_cast<WParam>(t))) ++failed[static_cast<std::size_t>(t)];
+      }
+    });
+  }
+  for (std::thread& thread : threads)
+    thread.join();
+  EXPECT_EQ(failed, std::vector<int>(kThreads, 0));
 }
 
 }  // namespace
