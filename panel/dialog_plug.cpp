@@ -21,6 +21,10 @@ struct DialogPlugMap {
 
 namespace {
 
+// Posted to the dialog by Enable from another thread: wParam the SettingsControl, lParam 1 to
+// enable it or 0 to disable it.
+constexpr unsigned kWmEnableSetting = kWmApp + 2;
+
 void InsertItem(CComboBox& combo, int position, const char* text, std::uintptr_t data) {
   const int index = combo.InsertString(position, text);
   combo.SetItemData(index, data);
@@ -79,6 +83,7 @@ bool DialogPlug::OnInitDialog() {
   if (listener_) listener_->ViewOpened();
 
   pinTypeCombo.SetCurSel(1);
+  RememberPinKind();
   sampleFormatCombo.SetCurSel(0);
   sampleFormatCombo.EnableWindow(false);
   lengthEdit.EnableWindow(false);
@@ -104,6 +109,10 @@ void DialogPlug::OnClose() {
 }
 
 LResult DialogPlug::WindowProc(unsigned message, WParam wParam, LParam lParam) {
+  if (message == kWmEnableSetting) {
+    EnableNow(static_cast<SettingsControl>(wParam), lParam != 0);
+    return 0;
+  }
   if (message == WM_EDITEXT_COMMIT) {
     if (wParam == static_cast<WParam>(kLengthEditId)) OnPinsChanged();
     if (wParam == static_cast<WParam>(kTapsEditId)) OnTapsCommitted();
@@ -112,7 +121,20 @@ LResult DialogPlug::WindowProc(unsigned message, WParam wParam, LParam lParam) {
 }
 
 void DialogPlug::OnPinsChanged() {
+  RememberPinKind();
   if (listener_) listener_->PinsChanged();
+}
+
+bool DialogPlug::OnAnotherThread() const {
+  return GetSafeHwnd() && !IsOwnedByCallingThread();
+}
+
+void DialogPlug::RememberPinKind() {
+  shownPinKind_ = SelectedData(pinTypeCombo);
+}
+
+void DialogPlug::RememberFactorItems() {
+  shownFactorItems_ = factorCombo.GetCount();
 }
 
 void DialogPlug::OnTapsCommitted() {
@@ -124,6 +146,14 @@ void DialogPlug::OnConversionClicked() {
 }
 
 void DialogPlug::Enable(SettingsControl control, bool enable) {
+  if (OnAnotherThread()) {
+    PostMessage(kWmEnableSetting, static_cast<WParam>(control), enable ? 1 : 0);
+  } else {
+    EnableNow(control, enable);
+  }
+}
+
+void DialogPlug::EnableNow(SettingsControl control, bool enable) {
   switch (control) {
     case SettingsControl::kVectorLength:
       lengthEdit.EnableWindow(enable);
@@ -153,7 +183,7 @@ void DialogPlug::Enable(SettingsControl control, bool enable) {
 }
 
 int32_t DialogPlug::PinKindData() const {
-  return SelectedData(pinTypeCombo);
+  return OnAnotherThread() ? shownPinKind_.load() : SelectedData(pinTypeCombo);
 }
 
 int32_t DialogPlug::SampleFormatData() const {
@@ -162,6 +192,7 @@ int32_t DialogPlug::SampleFormatData() const {
 
 void DialogPlug::SelectPinKind(int position) {
   pinTypeCombo.SetCurSel(position);
+  RememberPinKind();
 }
 
 void DialogPlug::SelectSampleFormat(int position) {
@@ -170,6 +201,7 @@ void DialogPlug::SelectSampleFormat(int position) {
 
 void DialogPlug::SelectPinKindAgreeing(int32_t mask, int32_t flags) {
   SelectFirstAgreeing(pinTypeCombo, mask, flags);
+  RememberPinKind();
 }
 
 void DialogPlug::SelectSampleFormatAgreeing(int32_t mask, int32_t flags) {
@@ -198,14 +230,16 @@ void DialogPlug::ShowFactors(const int32_t* factors, int32_t count) {
     InsertItem(factorCombo, -1, DecimalText(factors[k]).text,
                static_cast<std::uintptr_t>(factors[k]));
   }
+  RememberFactorItems();
 }
 
 void DialogPlug::ShowPassThroughFactor() {
   InsertItem(factorCombo, 0, "1", 1);
+  RememberFactorItems();
 }
 
 int DialogPlug::FactorItemCount() const {
-  return factorCombo.GetCount();
+  return OnAnotherThread() ? shownFactorItems_.load() : factorCombo.GetCount();
 }
 
 int DialogPlug::FactorPosition(int32_t factor) const {

@@ -2,8 +2,15 @@
 // input pin kind, sample format, vector length, reduction factor, tap count and output
 // conversion as the effect sets them through SettingsView, and reports the user's changes to
 // its listener. It holds no setting of its own.
+//
+// Its window belongs to the thread that created it. The effect may lock and unlock the
+// settings from another thread (a host's audio thread, while the dialog's thread waits for
+// it): there Enable posts the change to the dialog's thread, and the two reads the unlock
+// makes (the pin kind's data, the number of factor items) answer what the dialog last showed,
+// so that nothing waits for the dialog's thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "effect/settings_view.h"
@@ -55,6 +62,12 @@ class DialogPlug : public CDialog, public SettingsView {
   friend struct DialogPlugMap;
 
   void OnClose();
+  // Whether a call must not touch the window: it has one, which another thread owns.
+  bool OnAnotherThread() const;
+  void EnableNow(SettingsControl control, bool enable);
+  // What the cross-thread reads answer, taken after every change on the dialog's thread.
+  void RememberPinKind();
+  void RememberFactorItems();
   // The user's changes, passed on to the listener.
   void OnPinsChanged();
   void OnTapsCommitted();
@@ -69,4 +82,6 @@ class DialogPlug : public CDialog, public SettingsView {
   CComboBox factorCombo;                      // 18004: reduction factor
   CEditExt tapsEdit;                          // 18005: number of filter taps
   CButton conversionCheck;                    // 18007: output conversion to the play buffer
+  std::atomic<int32_t> shownPinKind_{0};      // pinTypeCombo's data as last shown
+  std::atomic<int> shownFactorItems_{0};      // factorCombo's items as last shown
 };
