@@ -56,7 +56,7 @@ int32_t PlugIn::GetPinInfo(int32_t pin, int32_t direction, PinFormat* format) no
   if (static_cast<int64_t>(pin) > static_cast<int64_t>(pins) - 1) return -1;
   const int32_t blockLength = Host().BlockLength();
   const int32_t length = direction == 0 ? blockLength : blockLength / reductionFactor;
-  format->formatFlags = direction == 0 ? kPinPlayBuffer : kPinVector | kPinDouble64;
+  format->formatFlags = direction == 0 ? kPinPlayBuffer : kPinDoubleVector;
   format->inputMark = direction == 0 ? 1 : 0;
   format->length = length;
   format->lengthCopy = length;

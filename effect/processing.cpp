@@ -9,8 +9,7 @@ namespace {
 // for a vector of doubles (which wins when a format carries both marks); 0 for any other input.
 int32_t RunBlockLength(const HostRequests& host, const PinFormat& input) {
   const bool playBuffer = (input.formatFlags & kPinPlayBuffer) != 0;
-  const bool vectorOfDoubles =
-      (input.formatFlags & (kPinVector | kPinDouble64)) == (kPinVector | kPinDouble64);
+  const bool vectorOfDoubles = (input.formatFlags & kPinDoubleVector) == kPinDoubleVector;
   if (!playBuffer && !vectorOfDoubles) return 0;
   const int32_t blockLength = playBuffer ? host.BlockLength() : 0;
   return vectorOfDoubles ? input.length : blockLength;

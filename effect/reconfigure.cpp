@@ -65,8 +65,7 @@ void PlugIn::ReconfigurePins(int32_t inputFlags, int32_t inputLength, int32_t bl
 
   const int32_t outputLength =
       (inputFlags & kPinVector) ? inputLength / reductionFactor : blockLength / reductionFactor;
-  const int32_t outputFlags =
-      outputLength == 1 ? kPinSingleSample | kPinDouble64 : kPinVector | kPinDouble64;
+  const int32_t outputFlags = outputLength == 1 ? kPinSingleDouble : kPinDoubleVector;
   host.AnnounceOutputFormat(outputFlags, outputLength);
 
   RebuildFactorList();
@@ -75,7 +74,7 @@ void PlugIn::ReconfigurePins(int32_t inputFlags, int32_t inputLength, int32_t bl
   host.EndReconfiguration();
 
   // Converting to the play buffer needs an output as long as the host's block.
-  if (outputLength == blockLength && outputFlags == (kPinVector | kPinDouble64)) {
+  if (outputLength == blockLength && outputFlags == kPinDoubleVector) {
     view.Enable(SettingsControl::kConversion, true);
     states.Announce(kParamOutputConversion, true);
   } else {
@@ -91,7 +90,7 @@ void PlugIn::ApplyOutputConversion() {
   PinFormat output = host.OutputFormat();
   if (output.length == blockLength) {
     const bool checked = view.ConversionChecked();
-    const int32_t vector = kPinVector | kPinDouble64;
+    const int32_t vector = kPinDoubleVector;
     if (output.formatFlags == vector && checked) {
       output.formatFlags = kPinPlayBuffer;
       host.SendOutputFormat(output);

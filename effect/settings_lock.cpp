@@ -35,7 +35,7 @@ void PlugIn::UnlockSettings() {
   const PinFormat output = host.OutputFormat();
   const int32_t blockLength = host.BlockLength();
   const bool convertible =
-      (output.formatFlags == (kPinVector | kPinDouble64) && output.length == blockLength) ||
+      (output.formatFlags == kPinDoubleVector && output.length == blockLength) ||
       output.formatFlags == kPinPlayBuffer;
   view.Enable(SettingsControl::kConversion, convertible);
   states.Announce(kParamOutputConversion, convertible);

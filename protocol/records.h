@@ -14,6 +14,8 @@ enum PinFormatFlags : int32_t {
   kPinPlayBuffer = 2,      // the host's play buffer, whose length the host sets
   kPinDouble64 = 64,       // 64-bit floating-point samples
   kPinSingleSample = 256,  // with kPinDouble64: an output of one sample
+  kPinDoubleVector = kPinVector | kPinDouble64,        // 65: a vector of doubles
+  kPinSingleDouble = kPinSingleSample | kPinDouble64,  // 320: an output of one double
 };
 
 // Sample format and length of one pin (60 bytes).

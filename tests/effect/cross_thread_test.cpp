@@ -46,8 +46,8 @@ class CrossThreadTest : public EffectTest {
   // A vector input as long as two host blocks, so that stopping enables every control.
   void LoadEnabled() {
     Load(PlayBufferHost(1024));
-    PinFormat vector = host::MakePinFormat(kPinVector | kPinDouble64, 2048);
-    effect->SetParameter(0, &vector);
+    PinFormat vector = host::MakePinFormat(kPinDoubleVector, 2048);
+    effect->SetParameter(kParamPinType, &vector);
     effect->NotifyState(1, 1);
     ui::Pump(Dialog());
     effect->ClearLog();

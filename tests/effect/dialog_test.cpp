@@ -38,9 +38,10 @@ class DialogInitTest : public DialogTest, public ::testing::WithParamInterface<I
 TEST_P(DialogInitTest, OffersTheFactorsOfTheBlockLengthAndTakesTheSmallest) {
   Load(PlayBufferHost(GetParam().blockLength));
   if (GetParam().factorWithdrawn) {
-    ExpectRequests({{11, 0}, {30, 2, 1, 0}});
+    ExpectRequests({{kRequestBlockLength, 0},
+                    {kRequestChangeParameter, kChangeEnabledState, kParamFactor, 0}});
   } else {
-    ExpectRequests({{11, 0}});
+    ExpectRequests({{kRequestBlockLength, 0}});
   }
   EXPECT_EQ(Texts(GetParam().factors), ItemTexts(kFactorComboId));
   EXPECT_EQ(Data(GetParam().factors), ItemData(kFactorComboId));
@@ -110,12 +111,12 @@ TEST_F(DialogTest, TypedTapCountIsCommittedAndReported) {
   ASSERT_TRUE(ui::MoveFocusAway(Item(kTapsEditId)));
   EXPECT_EQ("16", ui::Text(Item(kTapsEditId)));
   EXPECT_EQ(16, Taps());
-  ExpectRequests({{29, 2}});
+  ExpectRequests({{kRequestParameterChanged, kParamTaps}});
 
   ASSERT_TRUE(ui::TypeText(Item(kTapsEditId), "128"));
   ASSERT_TRUE(ui::PressEnter(Item(kTapsEditId)));
   EXPECT_EQ(128, Taps());
-  EXPECT_EQ(2u, effect->RequestsWith(29).size());
+  EXPECT_EQ(2u, effect->RequestsWith(kRequestParameterChanged).size());
 }
 
 TEST_F(DialogTest, EnterAndEscapeKeepTheDialogTheCloseBoxHidesIt) {

@@ -14,6 +14,7 @@
 #include "framework/testing/ui_driver.h"
 #include "host/effect_host.h"
 #include "protocol/exports.h"
+#include "protocol/requests.h"
 
 namespace testing_support {
 
@@ -54,6 +55,15 @@ std::string Describe(const Expected& expected);
 
 // True when the logged request has the expected fields.
 bool Matches(const host::LoggedRequest& request, const Expected& expected);
+
+// What a reconfiguration that reaches the pins asks of a host with one input pin: the block
+// length (twice for a play buffer input), the input and output pins, the factor list, and
+// what changed; `afterPair` comes between the end of the pair and the last two.
+std::vector<Expected> ReconfigurationRequests(int32_t inputFlags, int32_t inputLength,
+                                              int32_t outputLength,
+                                              std::vector<Expected> afterPair = {});
+// `first` followed by `then`.
+std::vector<Expected> Then(std::vector<Expected> first, const std::vector<Expected>& then);
 
 class EffectTest : public ::testing::Test {
  protected:

@@ -72,12 +72,12 @@ TEST_F(EffectObjectTest, PinInfoDescribesPlayBufferInputAndVectorOutput) {
   PinFormat format{};
   format.hostWord = 77;
   EXPECT_EQ(1, effect->GetPinInfo(0, 1, &format));
-  EXPECT_EQ(kPinVector | kPinDouble64, format.formatFlags);
+  EXPECT_EQ(kPinDoubleVector, format.formatFlags);
   EXPECT_EQ(0, format.inputMark);
   EXPECT_EQ(333, format.length);
   EXPECT_EQ(333, format.lengthCopy);
   EXPECT_EQ(77, format.hostWord);
-  ExpectRequests({{130}, {11, 0}});
+  ExpectRequests({{kRequestOutputPinCount}, {kRequestBlockLength, 0}});
 
   EXPECT_EQ(0, effect->GetPinInfo(-5, 0, &format));
   EXPECT_EQ(kPinPlayBuffer, format.formatFlags);
@@ -96,7 +96,7 @@ TEST_F(EffectObjectTest, PinInfoRefusesUnknownPinsAndDirections) {
   ExpectRequests({});
   EXPECT_EQ(-1, effect->GetPinInfo(2, 0, &format));
   EXPECT_EQ(-1, effect->GetPinInfo(1, 1, &format));
-  ExpectRequests({{129}, {130}});
+  ExpectRequests({{kRequestInputPinCount}, {kRequestOutputPinCount}});
   EXPECT_EQ(5, format.formatFlags);
 }
 
@@ -108,7 +108,7 @@ TEST_F(EffectObjectTest, PinQueriesAnswerThePinCounts) {
   effect->ClearLog();
   EXPECT_EQ(3, effect->QueryInputPins(11, 12));
   EXPECT_EQ(4, effect->QueryOutputPins(-1, 0));
-  ExpectRequests({{129}, {130}});
+  ExpectRequests({{kRequestInputPinCount}, {kRequestOutputPinCount}});
 }
 
 TEST_F(EffectObjectTest, ReservedSlotsTakeTheirWordsAndAnswerConstants) {
@@ -187,37 +187,39 @@ INSTANTIATE_TEST_SUITE_P(
                  -1,
                  {}},
         NullCase{"GetParameter factor",
-                 [](host::EffectHost& e) { return e.GetParameter(1, nullptr); },
+                 [](host::EffectHost& e) { return e.GetParameter(kParamFactor, nullptr); },
                  0,
                  {}},
         NullCase{"GetParameter taps",
-                 [](host::EffectHost& e) { return e.GetParameter(2, nullptr); },
+                 [](host::EffectHost& e) { return e.GetParameter(kParamTaps, nullptr); },
                  0,
                  {}},
-        NullCase{"GetParameter conversion",
-                 [](host::EffectHost& e) { return e.GetParameter(3, nullptr); },
-                 0,
-                 {}},
+        NullCase{
+            "GetParameter conversion",
+            [](host::EffectHost& e) { return e.GetParameter(kParamOutputConversion, nullptr); },
+            0,
+            {}},
         NullCase{"SetParameter factor",
-                 [](host::EffectHost& e) { return e.SetParameter(1, nullptr), 0; },
+                 [](host::EffectHost& e) { return e.SetParameter(kParamFactor, nullptr), 0; },
                  0,
                  {}},
         NullCase{"SetParameter taps",
-                 [](host::EffectHost& e) { return e.SetParameter(2, nullptr), 0; },
+                 [](host::EffectHost& e) { return e.SetParameter(kParamTaps, nullptr), 0; },
                  0,
                  {}},
-        NullCase{"SetParameter conversion",
-                 [](host::EffectHost& e) { return e.SetParameter(3, nullptr), 0; },
-                 0,
-                 {}},
+        NullCase{
+            "SetParameter conversion",
+            [](host::EffectHost& e) { return e.SetParameter(kParamOutputConversion, nullptr), 0; },
+            0,
+            {}},
         NullCase{"SetParameter pin type",
-                 [](host::EffectHost& e) { return e.SetParameter(0, nullptr), 0; },
+                 [](host::EffectHost& e) { return e.SetParameter(kParamPinType, nullptr), 0; },
                  0,
-                 {{29, 0}}},
+                 {{kRequestParameterChanged, kParamPinType}}},
         NullCase{"NotifyInputFormat",
                  [](host::EffectHost& e) { return e.NotifyInputFormat(0, 0, nullptr); },
                  0,
-                 {{29, 0}}},
+                 {{kRequestParameterChanged, kParamPinType}}},
         NullCase{"ProcessBlock inputs",
                  [](host::EffectHost& e) { return ProcessWith(e, false, true, false); },
                  1,
@@ -274,7 +276,7 @@ TEST(BaseEffectTest, DefaultsAnswerTheirConstants) {
   EXPECT_EQ(0, base.GetPinInfo(0, 0, &format));
   EXPECT_EQ(0, format.formatFlags);
   int32_t value = 7;
-  EXPECT_EQ(0, base.GetParameter(1, &value));
+  EXPECT_EQ(0, base.GetParameter(kParamFactor, &value));
   EXPECT_EQ(7, value);
   EXPECT_EQ(nullptr, base.GetWindowHandle());
   EXPECT_EQ(1, base.ReservedSevenArgs(0, 0, 0, 0, 0, 0, 0));
@@ -282,7 +284,7 @@ TEST(BaseEffectTest, DefaultsAnswerTheirConstants) {
   EXPECT_EQ(5, base.GetInputPinCount());
   EXPECT_EQ(42, base.QueryInputPins(3, 4));
   EXPECT_EQ(43, base.QueryOutputPins(3, 4));
-  const auto queries = base.RequestsWith(2);
+  const auto queries = base.RequestsWith(kRequestQueryInputPins);
   ASSERT_EQ(1u, queries.size());
   EXPECT_EQ(3, queries[0].index);
   EXPECT_EQ(4, queries[0].value);

@@ -38,12 +38,12 @@ class ReentrantHostTest : public EffectTest, public ::testing::WithParamInterfac
   // Everything a host does with an effect, making every kind of request.
   void LeadALife() {
     effect->DescribeParameters();
-    PinFormat vector = host::MakePinFormat(kPinVector | kPinDouble64, 2048);
-    effect->SetParameter(0, &vector);
+    PinFormat vector = host::MakePinFormat(kPinDoubleVector, 2048);
+    effect->SetParameter(kParamPinType, &vector);
     int32_t factor = 4;
-    effect->SetParameter(1, &factor);
+    effect->SetParameter(kParamFactor, &factor);
     uint8_t checked = 1;
-    effect->SetParameter(3, &checked);
+    effect->SetParameter(kParamOutputConversion, &checked);
     effect->SaveSettings();
     effect->LoadSettings();
     PinFormat pin{};
@@ -85,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReentryCase{"DescribeParameters", [](host::EffectHost& e) { e.DescribeParameters(); }},
         ReentryCase{"SetPinType",
                     [](host::EffectHost& e) {
-                      PinFormat format = host::MakePinFormat(kPinVector | kPinDouble64, 1000);
-                      e.SetParameter(0, &format);
+                      PinFormat format = host::MakePinFormat(kPinDoubleVector, 1000);
+                      e.SetParameter(kParamPinType, &format);
                     }},
         ReentryCase{"LoadSettings", [](host::EffectHost& e) { e.LoadSettings(); }},
         ReentryCase{"StopProcessing", [](host::EffectHost& e) { e.StopProcessing(); }}),

@@ -66,7 +66,7 @@ class SignalPathTest : public EffectTest {
     return output;
   }
 
-  void SetFactor(int32_t factor) { effect->SetParameter(1, &factor); }
+  void SetFactor(int32_t factor) { effect->SetParameter(kParamFactor, &factor); }
 };
 
 TEST_F(SignalPathTest, FactorTwoUsesTheCutoffJustBelowAQuarter) {
@@ -182,7 +182,7 @@ TEST_F(SignalPathTest, WithoutAStateTheOutputIsLeftAlone) {
 
 TEST_F(SignalPathTest, VectorInputIsSizedByItsOwnLength) {
   Load(PlayBufferHost(1024));
-  effect->SetInputFormat(0, host::MakePinFormat(kPinVector | kPinDouble64 | kPinPlayBuffer, 512));
+  effect->SetInputFormat(0, host::MakePinFormat(kPinDoubleVector | kPinPlayBuffer, 512));
   effect->StartProcessing();
   const std::vector<double> signal = Noise(1024);
   std::vector<double> out(512, kUntouched);
@@ -207,7 +207,7 @@ TEST_F(SignalPathTest, SettingsChangedWhileRunningWaitForTheNextStart) {
   effect->LoadSettings();
   SetFactor(8);
   int32_t taps = 32;
-  effect->SetParameter(2, &taps);
+  effect->SetParameter(kParamTaps, &taps);
   EXPECT_EQ(8, Factor());
   EXPECT_EQ(32, Taps());
   EXPECT_EQ("32", ui::Text(Item(kTapsEditId)));
@@ -237,7 +237,7 @@ TEST_F(SignalPathTest, FewerTapsThanTheDesignMakesRunWithTheFewestItMakes) {
         effect->LoadSettings();
       } else {
         SetFactor(4);
-        effect->SetParameter(2, &taps);
+        effect->SetParameter(kParamTaps, &taps);
       }
       EXPECT_EQ(taps, Taps());
       EXPECT_EQ(std::to_string(taps), ui::Text(Item(kTapsEditId)));

@@ -562,7 +562,7 @@ void EffectSession::Reenter(const host::LoggedRequest& logged) {
       host_->DescribeParameters();
       break;
     case 2: {
-      PinFormat format = host::MakePinFormat(kPinVector | kPinDouble64, reentryValue_);
+      PinFormat format = host::MakePinFormat(kPinDoubleVector, reentryValue_);
       host_->SetParameter(kParamPinType, &format);
       break;
     }
