@@ -72,6 +72,9 @@ constexpr int64_t kWorkBudget = 40 * 1000 * 1000;
 constexpr int32_t kMaxBufferSamples = 1 << 17;
 // An output sample still holding this NaN was not written.
 constexpr uint64_t kUnwrittenBits = 0x7FF8DEADBEEF0001ull;
+// Nested calls the re-entrant host makes in one step: a request it calls back from may come a
+// thousand times in one operation (once per input pin), and each call makes its own requests.
+constexpr int kReentriesPerStep = 16;
 // What GetParameter's buffer is filled with, to see how far it was written.
 constexpr uint8_t kCanary = 0xA5;
 constexpr size_t kParameterBuffer = 64;
@@ -189,6 +192,7 @@ bool EffectSession::Run(const uint8_t* data, size_t size) {
     const uint64_t loadsBefore = loads_;
     const size_t logBefore = host_->Log().size();
     reentered_ = false;
+    reentriesLeft_ = kReentriesPerStep;
     RunStep(input);
     CheckPromises(loads_ == loadsBefore ? logBefore : 0);
     // Only the last step's requests are ever looked at.
@@ -554,6 +558,8 @@ void EffectSession::SetReentry(FuzzInput& input) {
 
 void EffectSession::Reenter(const host::LoggedRequest& logged) {
   if (nested_ || reentryCall_ == 0 || logged.opcode != reentryOpcode_ || failed_) return;
+  if (reentriesLeft_ == 0) return;
+  --reentriesLeft_;
   const host::LoggedRequest request = logged;  // the log grows during the nested call
   nested_ = true;
   reentered_ = true;

@@ -121,6 +121,7 @@ class EffectSession {
   int32_t reentryValue_ = 0;                // the value it calls with
   bool nested_ = false;                     // inside the host's nested call
   bool reentered_ = false;                  // the host called back during this step
+  int reentriesLeft_ = 0;                   // nested calls it may still make in this step
   int64_t workLeft_ = 0;                    // filter multiply-adds still allowed
   uint64_t loads_ = 0;                      // effects created so far
   bool failed_ = false;
