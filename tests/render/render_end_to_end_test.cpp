@@ -56,7 +56,8 @@ TEST_F(RenderTest, AnImpulseComesOutAsEveryFactorthTap) {
   struct Case {
     int32_t factor, taps, block;
   };
-  for (const Case& c : {Case{4, 64, 256}, Case{2, 16, 1024}, Case{8, 33, 512}}) {
+  // 5 taps, the shortest lowpass, still passes the impulse through.
+  for (const Case& c : {Case{4, 64, 256}, Case{2, 16, 1024}, Case{8, 33, 512}, Case{4, 5, 256}}) {
     std::vector<double> impulse(2 * c.block, 0.0);
     impulse[0] = 1.0;
     WriteInput("impulse.wav", {impulse});

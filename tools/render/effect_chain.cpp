@@ -125,9 +125,10 @@ Status EffectChain::LoadSavedSettings(int channel, host::EffectHost& effect) {
     return UsageError(
         NotOffered(config_.settingsName + ": saved factor", savedFactor, OfferedFactors(effect)));
   }
-  if (!config_.taps && (savedTaps < 1 || savedTaps > kMaxTaps)) {
+  if (!config_.taps && (savedTaps < kMinTaps || savedTaps > kMaxTaps)) {
     return RunError(config_.settingsName + ": saved tap count " + std::to_string(savedTaps) +
-                    " out of range (1 to " + std::to_string(kMaxTaps) + ")");
+                    " out of range (" + std::to_string(kMinTaps) + " to " +
+                    std::to_string(kMaxTaps) + ")");
   }
   return std::nullopt;
 }

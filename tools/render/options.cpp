@@ -10,9 +10,10 @@
 namespace render {
 namespace {
 
-// A whole decimal number within [min, max], the whole text and nothing else.
+// A whole decimal number within [min, max], the whole text and nothing else; `bounds`, when
+// given, says why the range is what it is.
 Status ParseWhole(const std::string& option, const std::string& text, long min, long max,
-                  int32_t* value) {
+                  int32_t* value, const std::string& bounds = "") {
   char* end = nullptr;
   errno = 0;
   const long number = text.empty() ? 0 : std::strtol(text.c_str(), &end, 10);
@@ -21,16 +22,16 @@ Status ParseWhole(const std::string& option, const std::string& text, long min, 
   }
   if (number < min || number > max) {
     return UsageError(option + " " + text + ": out of range (" + std::to_string(min) + " to " +
-                      std::to_string(max) + ")");
+                      std::to_string(max) + ")" + (bounds.empty() ? "" : ": " + bounds));
   }
   *value = static_cast<int32_t>(number);
   return std::nullopt;
 }
 
 Status ParseOptional(const std::string& option, const std::string& text, long min, long max,
-                     std::optional<int32_t>* value) {
+                     std::optional<int32_t>* value, const std::string& bounds = "") {
   int32_t number = 0;
-  if (Status failure = ParseWhole(option, text, min, max, &number)) return failure;
+  if (Status failure = ParseWhole(option, text, min, max, &number, bounds)) return failure;
   *value = number;
   return std::nullopt;
 }
@@ -57,7 +58,8 @@ const std::vector<OptionRule>& Rules() {
        }},
       {"--taps", true,
        [](RenderOptions& o, const std::string& v) {
-         return ParseOptional("--taps", v, 1, kMaxTaps, &o.taps);
+         return ParseOptional("--taps", v, kMinTaps, kMaxTaps, &o.taps,
+                              "the lowpass needs at least " + std::to_string(kMinTaps) + " taps");
        }},
       {"--format", true,
        [](RenderOptions& o, const std::string& v) -> Status {
@@ -204,7 +206,7 @@ Effect settings:
                        (see --list-factors). Default: the module's choice, its smallest.
                        A length without a divisor from 2 to 200 offers none: then the module
                        passes the signal through and only --factor 1 is accepted
-  --taps T             lowpass filter taps, 1 to 1048576 (default: the module's 16)
+  --taps T             lowpass filter taps, 5 to 1048576 (default: the module's 16)
   --play-buffer-output ask the module to announce its output as the host's play buffer;
                        it does so only when the output block is as long as the play buffer
                        (factor 1, or --vector 2N with factor 2); the samples are the same

@@ -12,6 +12,8 @@ namespace render {
 
 // Bounds the renderer accepts; the module itself takes any positive tap count up to the same
 // bound through its taps parameter.
+// The lowpass design makes no filter shorter than 5 taps.
+constexpr int32_t kMinTaps = 5;
 constexpr int32_t kMaxTaps = 1048576;
 constexpr int32_t kMaxBlockLength = 1048576;
 constexpr int32_t kMinVectorLength = 2;  // the module turns shorter vectors into 2
