@@ -127,7 +127,7 @@ TEST_F(RenderTest, AStereoFileMatchesTheModuleDrivenBlockByBlock) {
       {"in.wav", "out.wav", "--keep-delay", "--dither", "none", "--factor", "4", "--taps", "64"},
       "out.wav");
   EXPECT_EQ(11025, out.sampleRate);
-  EXPECT_EQ(SF_FORMAT_WAVEX | SF_FORMAT_PCM_16, out.format);
+  EXPECT_EQ(SF_FORMAT_WAV | SF_FORMAT_PCM_16, out.format) << "plain WAV where it suffices";
   ASSERT_EQ(2, out.channels);
 
   // The reference starts from the samples as the file holds them and ends one rounding of a

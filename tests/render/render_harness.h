@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sndfile.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,33 @@ struct ToolRun {
   int exitCode;     // the process's exit status; -1 when it did not exit normally
   std::string out;  // everything on stdout
   std::string err;  // everything on stderr
+};
+
+struct ToolSetup {
+  bool withModule = true;     // pass the built module by --module
+  std::string standardInput;  // a file to read as standard input; empty: /dev/null
+  uint64_t addressSpace = 0;  // bytes of address space the process may take; 0: no limit
+};
+
+// The built vantrell-render started with `arguments` from `directory`; killed if still running
+// when destroyed.
+class RunningTool {
+ public:
+  RunningTool(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
+              const ToolSetup& setup = ToolSetup());
+  ~RunningTool();
+  RunningTool(const RunningTool&) = delete;
+  RunningTool& operator=(const RunningTool&) = delete;
+
+  void Signal(int signal);
+  // Waits for the exit; one still running after `seconds` is killed and reported as hung.
+  ToolRun Wait(double seconds = 300);
+
+ private:
+  ScratchDirectory capture_;  // stdout and stderr
+  std::string outPath_;
+  std::string errPath_;
+  pid_t child_ = -1;
 };
 
 // Runs the built vantrell-render with `arguments`, from `directory`, with the built module

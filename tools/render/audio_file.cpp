@@ -26,12 +26,13 @@ struct Container {
   const char* name;  // for messages
   int format;        // libsndfile major format
   int fixedSubtype;  // the codec of a lossy container, 0 when the samples are chosen
-  bool downgrades;   // RF64 that becomes plain WAV when it ends below 4 GiB
+  bool grows;        // WAV: extensible or RF64 as the samples and the length need
 };
-// WAV is written as RF64 that libsndfile downgrades to plain WAV (with the extensible format
-// chunk) when it ends below 4 GiB: small files stay WAV, larger ones stay readable.
+// WAV is plain WAV where that suffices, WAVE_FORMAT_EXTENSIBLE where the samples or channels
+// need it (more than 2 channels, more than 16 bits, floats), and RF64 where the file may reach
+// 4 GiB, which libsndfile writes as plain WAV again if it ends below (see WavFormatFor).
 constexpr Container kContainers[] = {
-    {"wav", "WAV", SF_FORMAT_RF64, 0, true},
+    {"wav", "WAV", SF_FORMAT_WAV, 0, true},
     {"rf64", "RF64", SF_FORMAT_RF64, 0, false},
     {"w64", "Wave64", SF_FORMAT_W64, 0, false},
     {"caf", "CAF", SF_FORMAT_CAF, 0, false},
@@ -66,6 +67,37 @@ constexpr int kSpeakerPositions[] = {
 };
 constexpr uint16_t kExtensibleTag = 0xFFFE;
 constexpr size_t kMaskOffset = 20;  // of dwChannelMask in the fmt chunk
+
+// Below this a RIFF file's 32-bit sizes hold the whole file with room for its header.
+constexpr int64_t kRiffLimit = (int64_t{1} << 32) - (int64_t{1} << 20);
+
+int BytesPerSample(int subtype) {
+  switch (subtype) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+      return 1;
+    case SF_FORMAT_PCM_16:
+      return 2;
+    case SF_FORMAT_PCM_24:
+      return 3;
+    case SF_FORMAT_DOUBLE:
+      return 8;
+    default:
+      return 4;
+  }
+}
+
+// The WAV flavour for `subtype`: RF64 when the file may pass 4 GiB (or its length is unknown),
+// else extensible where the format needs it, else plain.
+int WavFormatFor(const OutputPlan& plan, int subtype) {
+  const int64_t bytes = plan.expectedFrames < 0
+                            ? kRiffLimit
+                            : plan.expectedFrames * plan.channels * BytesPerSample(subtype);
+  if (bytes >= kRiffLimit) return SF_FORMAT_RF64;
+  const bool plain =
+      plan.channels <= 2 && (subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_U8);
+  return plain ? SF_FORMAT_WAV : SF_FORMAT_WAVEX;
+}
 
 std::string LowerCase(std::string text) {
   for (char& c : text)
@@ -143,6 +175,10 @@ std::string JoinTypes(const std::string& prefix) {
   for (const Container& container : kContainers)
     text += (text.empty() ? "" : ", " + prefix) + container.type;
   return text;
+}
+
+int MajorFormat(const Container& container, const OutputPlan& plan, int subtype) {
+  return container.grows ? WavFormatFor(plan, subtype) : container.format;
 }
 
 Status UnknownContainer(const OutputPlan& plan) {
@@ -338,7 +374,7 @@ Status ChooseOutputFormat(const OutputPlan& plan, OutputFormat* chosen) {
   const int wanted = plan.subtype.value_or(plan.inputSubtype);
   for (int subtype : {wanted, EightBitCounterpart(wanted)}) {
     if (Fits(container->format | subtype, plan)) {
-      chosen->format = container->format | subtype;
+      chosen->format = MajorFormat(*container, plan, subtype) | subtype;
       return std::nullopt;
     }
   }
@@ -347,7 +383,7 @@ Status ChooseOutputFormat(const OutputPlan& plan, OutputFormat* chosen) {
   if (!plan.subtype) {
     for (int subtype : NearestSubtypes(wanted)) {
       if (!Fits(container->format | subtype, plan)) continue;
-      chosen->format = container->format | subtype;
+      chosen->format = MajorFormat(*container, plan, subtype) | subtype;
       chosen->note = cannot + "; writing " + SubtypeDescription(subtype);
       return std::nullopt;
     }
@@ -404,8 +440,7 @@ Status AudioWriter::Create(const OutputPlan& plan, const OutputFormat& format,
   SNDFILE* file = sf_open_fd(pending->Descriptor(), SFM_WRITE, &info, SF_FALSE);
   if (file == nullptr)
     return RunError(pending->Target() + ": cannot write: " + sf_strerror(nullptr));
-  const Container* container = ContainerFor(plan);
-  if (container != nullptr && container->downgrades) {
+  if ((format.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RF64 && ContainerFor(plan)->grows) {
     sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
   }
   if (metadata.channelMap.size() == static_cast<size_t>(plan.channels)) {

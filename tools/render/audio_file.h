@@ -93,12 +93,13 @@ class AudioReader : public FrameSource {
 
 // What the output file is to be.
 struct OutputPlan {
-  std::string path;            // its name, which also chooses the container
-  std::string type;            // --type: the container when the name gives none
-  int channels = 1;            // as the input
-  int sampleRate = 0;          // the output rate
-  int inputSubtype = 0;        // the input's libsndfile sample format
-  std::optional<int> subtype;  // --format, when given
+  std::string path;             // its name, which also chooses the container
+  std::string type;             // --type: the container when the name gives none
+  int channels = 1;             // as the input
+  int sampleRate = 0;           // the output rate
+  int inputSubtype = 0;         // the input's libsndfile sample format
+  std::optional<int> subtype;   // --format, when given
+  int64_t expectedFrames = -1;  // frames to be written, about; negative when unknown
 };
 
 // The format chosen for a plan.

@@ -195,6 +195,11 @@ Status RenderFile(const FileJob& job, Shared& shared, FileReport* report) {
   if (Status failure = chain.Build(reader->Channels())) return failure;
   const ChainLayout& layout = chain.Layout();
   plan.sampleRate = OutputRateFor(reader->SampleRate(), layout.factor, shared.progress);
+  // Knowing the length, WAV can choose between its 32-bit sizes and RF64.
+  if (reader->TotalFrames() >= 0) {
+    plan.expectedFrames = OutputFrames(reader->TotalFrames(), layout.factor) + layout.outputLength;
+  }
+  if (Status failure = ChooseOutputFormat(plan, &format)) return failure;
   std::unique_ptr<AudioWriter> writer;
   if (Status failure =
           AudioWriter::Create(plan, format, ConversionForRun(options, format.format, layout.factor),
@@ -340,7 +345,8 @@ Status RenderFiles(const RenderOptions& options, const host::Module& module,
     thread.join();
   progress.Finish();
 
-  if (StopRequested()) return Failure{StopExitCode(), "interrupted: nothing written"};
+  // Each file that was stopped said so already.
+  if (StopRequested()) return Failure{StopExitCode(), ""};
   if (jobs.size() == 1) {
     // The message is out already; only the exit status is left to give.
     return outcomes.front() ? Failure{outcomes.front()->exitCode, ""} : Status{};
@@ -375,6 +381,7 @@ Status RenderDemo(const RenderOptions& options, const host::Module& module, Chai
   plan.sampleRate = OutputRateFor(signal.sampleRate, layout.factor, progress);
   plan.inputSubtype = SF_FORMAT_PCM_24;
   plan.subtype = options.sampleFormat;
+  plan.expectedFrames = OutputFrames(static_cast<int64_t>(signal.samples.size()), layout.factor);
   OutputFormat format;
   if (Status failure = ChooseOutputFormat(plan, &format)) return failure;
   std::unique_ptr<AudioWriter> writer;
