@@ -8,6 +8,9 @@
 
 namespace {
 
+// The calling thread's resource module, null when no guard made one current.
+thread_local void* t_resourceModule = nullptr;
+
 // A handle of this module: only windows created here are attached to this module's objects or
 // become parents of its windows.
 HeadlessWindow* Own(WindowHandle window) {
@@ -50,6 +53,10 @@ void PumpMessages(WindowHandle window) {
   } else {
     TheWindowSystem().Pump();
   }
+}
+
+bool OwnedByCallingThread(WindowHandle window) {
+  return window && window->OwnedByCallingThread();
 }
 
 bool Exists(WindowHandle window) {
@@ -112,7 +119,7 @@ bool SetFocus(WindowHandle window) {
 }
 
 WindowHandle FocusedWindow(WindowHandle any) {
-  return any ? any->FocusedWindow() : TheWindowSystem().Focus();
+  return any ? any->FocusedWindow() : TheWindowSystem().CallingThreadFocus();
 }
 
 void Destroy(WindowHandle window) {
@@ -167,6 +174,16 @@ WindowHandle CreateDialogFor(CDialog& dialog, unsigned templateId) {
 
 void* ThisModule() {
   return &TheWindowSystem();
+}
+
+void* ResourceModule() {
+  return t_resourceModule ? t_resourceModule : ThisModule();
+}
+
+void* ExchangeResourceModule(void* module) {
+  void* previous = t_resourceModule;
+  t_resourceModule = module;
+  return previous;
 }
 
 }  // namespace backend

@@ -7,6 +7,7 @@
 #include "framework/backend.h"
 #include "framework/framework_access.h"
 #include "framework/win32/handles.h"
+#include "framework/win32/thread_slot.h"
 
 namespace {
 
@@ -68,14 +69,14 @@ INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
   return FrameworkAccess::Dispatch(*dialog, WM_INITDIALOG, wParam, lParam) ? TRUE : FALSE;
 }
 
-// The object CreateWindowFor is creating a window for, taken by the hook at the window's first
-// sign of life. The module has no threads, so one slot is enough.
-CWnd* g_objectBeingCreated = nullptr;
+// The object CreateWindowFor is creating a window for on each thread, taken by the hook at the
+// window's first sign of life (the hook runs on the creating thread).
+win32::ThreadSlot g_objectBeingCreated;
 
 LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_CREATEWND && g_objectBeingCreated) {
-    CWnd* object = g_objectBeingCreated;
-    g_objectBeingCreated = nullptr;
+  CWnd* object = static_cast<CWnd*>(g_objectBeingCreated.Get());
+  if (code == HCBT_CREATEWND && object) {
+    g_objectBeingCreated.Set(nullptr);
     Subclass(*object, reinterpret_cast<HWND>(wParam));
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -91,7 +92,8 @@ bool RegisterPlainWindowClass() {
   windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = backend::kPlainWindowClass;
-  return RegisterClassA(&windowClass) != 0;
+  // Another thread may have registered it meanwhile.
+  return RegisterClassA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 }  // namespace
@@ -126,16 +128,17 @@ WindowHandle CreateWindowFor(CWnd& object, const char* className, unsigned style
                              WindowHandle parent, int id) {
   if (object.GetSafeHwnd() || !className) return nullptr;
   if (std::string(className) == kPlainWindowClass && !RegisterPlainWindowClass()) return nullptr;
+  if (!g_objectBeingCreated.IsValid()) return nullptr;
   HHOOK hook = SetWindowsHookExA(WH_CBT, &CreationHook, nullptr, GetCurrentThreadId());
   if (!hook) return nullptr;
-  CWnd* outerObject = g_objectBeingCreated;
-  g_objectBeingCreated = &object;
+  void* outerObject = g_objectBeingCreated.Get();
+  g_objectBeingCreated.Set(&object);
   const HMENU childId =
       (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)) : nullptr;
   HWND window = CreateWindowExA(0, className, "", style, rect.left, rect.top,
                                 rect.right - rect.left, rect.bottom - rect.top, ToHwnd(parent),
                                 childId, static_cast<HINSTANCE>(ThisModule()), nullptr);
-  g_objectBeingCreated = outerObject;
+  g_objectBeingCreated.Set(outerObject);
   UnhookWindowsHookEx(hook);
   // A failed creation has destroyed the window, and its last message detached the object.
   return ToHandle(window);
