@@ -105,6 +105,34 @@ TEST_F(FeaturesTest, SeveralFilesOneLineEachAndAFailureStopsNoOther) {
   EXPECT_EQ(0u, run.err.find("vantrell-render: bad.wav: not an audio file")) << run.err;
 }
 
+TEST_F(FeaturesTest, FilesRenderedAtOnceComeOutAsEachAlone) {
+  std::vector<std::string> arguments;
+  for (int k = 0; k < 6; ++k) {
+    Audio audio;
+    audio.channels = 3;
+    audio.sampleRate = 48000;
+    audio.format = kDoubleWav;
+    audio.frames = Noise(3 * 20000, 10 + k);
+    const std::string name = "in" + std::to_string(k) + ".wav";
+    ASSERT_TRUE(WriteAudio(directory.Path(name), audio));
+    arguments.push_back(name);
+  }
+  ASSERT_EQ(0, mkdir(directory.Path("alone").c_str(), 0755));
+  ASSERT_EQ(0, mkdir(directory.Path("together").c_str(), 0755));
+  std::vector<std::string> alone = arguments;
+  alone.insert(alone.end(), {"-o", "alone", "-f", "4", "-j", "1", "-q"});
+  std::vector<std::string> together = arguments;
+  together.insert(together.end(), {"-o", "together", "-f", "4", "-j", "6", "-q"});
+  ASSERT_EQ(0, RunTool(directory, alone).exitCode);
+  const ToolRun run = RunTool(directory, together);
+  ASSERT_EQ(0, run.exitCode) << run.err;
+  for (const std::string& name : arguments) {
+    EXPECT_EQ(ReadText(directory.Path("alone/" + name)),
+              ReadText(directory.Path("together/" + name)))
+        << name;
+  }
+}
+
 TEST_F(FeaturesTest, StandardInputAndOutputWithAType) {
   const std::vector<double> signal = Noise(6000, 9);
   Write("in.wav", signal);
