@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -254,6 +256,10 @@ Status PlanFileJobs(const RenderOptions& options, std::vector<FileJob>* jobs) {
     return std::nullopt;
   }
   std::string directory = options.outputDirectory;
+  // A missing directory is made, as the user asked for the files to go there.
+  if (mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
+    return RunError(directory + ": cannot make the directory: " + std::strerror(errno));
+  }
   if (directory.back() != '/') directory += '/';
   for (const std::string& input : options.inputs) {
     if (input == kStandardStream) return UsageError("-o DIR: standard input has no name to keep");

@@ -150,7 +150,9 @@ bool PendingFile::WriteAll(const void* bytes, size_t count) {
 
 Status PendingFile::Commit() {
   if (destination_.empty()) return CopyToStandardOutput();
-  if (fsync(descriptor_) != 0) return CannotWrite(target_, errno);
+  // Replacing a file, its contents must be on disk before the new name is: after a crash the
+  // old file or the whole new one is there, never an empty one. A new name risks nothing.
+  if (replacing_ && fsync(descriptor_) != 0) return CannotWrite(target_, errno);
   if (Status failure = Publish()) return failure;
   committed_ = true;
   const bool closed = close(descriptor_) == 0;

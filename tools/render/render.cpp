@@ -26,6 +26,29 @@ Status OutOfMemory() {
   return RunError("out of memory: try a shorter --block or fewer --jobs");
 }
 
+// One pass over the frames: the reading stage is the one the whole run waits for.
+void Deinterleave(const double* interleaved, int64_t frames,
+                  std::vector<std::vector<double>>& channels) {
+  const size_t count = channels.size();
+  if (count == 1) {
+    std::copy(interleaved, interleaved + frames, channels[0].begin());
+    return;
+  }
+  if (count == 2) {
+    double* left = channels[0].data();
+    double* right = channels[1].data();
+    for (int64_t i = 0; i < frames; ++i) {
+      left[i] = interleaved[2 * i];
+      right[i] = interleaved[2 * i + 1];
+    }
+    return;
+  }
+  for (int64_t i = 0; i < frames; ++i) {
+    for (size_t c = 0; c < count; ++c)
+      channels[c][i] = interleaved[i * count + c];
+  }
+}
+
 // Whole blocks of every channel, in and out, handed from stage to stage.
 struct Batch {
   std::vector<std::vector<double>> in;   // by channel, blocks x input length
@@ -174,10 +197,9 @@ bool Pipeline::FillBatch(Batch& batch, int64_t sequence) {
     }
   }
   counts_->inputFrames += read;
+  Deinterleave(interleavedIn_.data(), read, batch.in);
   for (int c = 0; c < channels_; ++c) {
     double* samples = batch.in[c].data();
-    for (int64_t i = 0; i < read; ++i)
-      samples[i] = interleavedIn_[i * channels_ + c];
     std::fill(samples + read, samples + capacity, 0.0);
     if (plan_.inputObserver && read > 0) plan_.inputObserver(c, samples, read);
   }

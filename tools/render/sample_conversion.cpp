@@ -8,6 +8,15 @@ namespace {
 
 constexpr double kSilenceDecibels = -999.0;
 
+// Rounds to the nearest integer, ties to even, as nearbyint does in the default rounding mode,
+// for |x| below 2^51 (every sample level here); adding and taking away 1.5 * 2^52 leaves no
+// fraction, without a library call per sample. NaN stays NaN; larger values are clipped anyway.
+double RoundToNearest(double x) {
+  constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
+  if (!(std::fabs(x) < 0x1p51)) return x;
+  return (x + kShift) - kShift;
+}
+
 }  // namespace
 
 SampleConverter::SampleConverter(const ConversionPlan& plan, int channels)
@@ -31,21 +40,20 @@ double SampleConverter::Uniform(int channel) {
 
 void SampleConverter::ToIntegers(const double* interleaved, int64_t frames, int32_t* out) {
   const int shift = 32 - plan_.integerBits;
-  const int64_t count = frames * channels_;
-  for (int64_t i = 0; i < count; ++i) {
-    const double value = interleaved[i] * plan_.gain;
-    counts_.peak = std::max(counts_.peak, std::fabs(value));
-    double steps = value * scale_;
-    if (plan_.dither) {
-      const int channel = static_cast<int>(i % channels_);
-      steps += Uniform(channel) - Uniform(channel);
+  for (int64_t frame = 0; frame < frames; ++frame) {
+    for (int channel = 0; channel < channels_; ++channel) {
+      const int64_t i = frame * channels_ + channel;
+      const double value = interleaved[i] * plan_.gain;
+      counts_.peak = std::max(counts_.peak, std::fabs(value));
+      double steps = value * scale_;
+      if (plan_.dither) steps += Uniform(channel) - Uniform(channel);
+      steps = RoundToNearest(steps);
+      if (!(steps <= highest_ && steps >= -scale_)) {
+        ++counts_.clipped;
+        steps = std::isnan(steps) ? 0.0 : std::clamp(steps, -scale_, highest_);
+      }
+      out[i] = static_cast<int32_t>(static_cast<int64_t>(steps) * (int64_t{1} << shift));
     }
-    steps = std::nearbyint(steps);
-    if (!(steps <= highest_ && steps >= -scale_)) {
-      ++counts_.clipped;
-      steps = std::isnan(steps) ? 0.0 : std::clamp(steps, -scale_, highest_);
-    }
-    out[i] = static_cast<int32_t>(static_cast<int64_t>(steps) * (int64_t{1} << shift));
   }
 }
 
