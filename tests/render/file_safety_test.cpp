@@ -51,12 +51,7 @@ class FileSafetyTest : public ::testing::Test {
  protected:
   void Write(const std::string& name, const std::vector<std::vector<double>>& channels,
              int format = SF_FORMAT_WAV | SF_FORMAT_PCM_16, int rate = 48000) {
-    Audio audio;
-    audio.channels = static_cast<int>(channels.size());
-    audio.sampleRate = rate;
-    audio.format = format;
-    audio.frames = Interleave(channels);
-    ASSERT_TRUE(WriteAudio(directory.Path(name), audio)) << name;
+    ASSERT_TRUE(WriteChannels(directory.Path(name), channels, format, rate)) << name;
   }
 
   // A render long enough to be stopped while it runs: a minute of audio through a long filter.

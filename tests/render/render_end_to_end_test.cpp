@@ -34,12 +34,7 @@ class RenderTest : public ::testing::Test {
   // Writes `channels` as `name` in the scratch directory.
   void WriteInput(const std::string& name, const std::vector<std::vector<double>>& channels,
                   int format = kDoubleWav, int rate = 48000) {
-    Audio audio;
-    audio.channels = static_cast<int>(channels.size());
-    audio.sampleRate = rate;
-    audio.format = format;
-    audio.frames = Interleave(channels);
-    ASSERT_TRUE(WriteAudio(directory.Path(name), audio)) << name;
+    ASSERT_TRUE(WriteChannels(directory.Path(name), channels, format, rate)) << name;
   }
 
   // Runs the tool and expects it to succeed and write `output`.

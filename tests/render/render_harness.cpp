@@ -150,6 +150,16 @@ bool WriteAudio(const std::string& path, const Audio& audio) {
   return sf_close(file) == 0 && written;
 }
 
+bool WriteChannels(const std::string& path, const std::vector<std::vector<double>>& channels,
+                   int format, int rate) {
+  Audio audio;
+  audio.channels = static_cast<int>(channels.size());
+  audio.sampleRate = rate;
+  audio.format = format;
+  audio.frames = Interleave(channels);
+  return WriteAudio(path, audio);
+}
+
 std::optional<Audio> ReadAudio(const std::string& path) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);

@@ -80,6 +80,9 @@ struct Audio {
 
 // Writes `audio` to `path` in its format; false on failure.
 bool WriteAudio(const std::string& path, const Audio& audio);
+// Writes equally long `channels` to `path` in `format` at `rate`; false on failure.
+bool WriteChannels(const std::string& path, const std::vector<std::vector<double>>& channels,
+                   int format, int rate);
 // Reads a whole file; nullopt when libsndfile cannot open it.
 std::optional<Audio> ReadAudio(const std::string& path);
 // Interleaves equally long channels.
