@@ -8,7 +8,7 @@
 
 #include "bench/decimation_runs.h"
 #include "dsp/fir_decimator.h"
-#include "effect/exports.h"
+#include "protocol/exports.h"
 
 namespace {
 

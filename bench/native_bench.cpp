@@ -14,7 +14,7 @@
 #include "bench/decimation_runs.h"
 #include "bench/lane_bound.h"
 #include "dsp/fir_decimator.h"
-#include "effect/exports.h"
+#include "protocol/exports.h"
 
 namespace bench {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "effect/host_opcodes.h"
+#include "protocol/requests.h"
 #include "host/request_log.h"
 #include "tools/render/options.h"
 #include "tools/render/settings_file.h"

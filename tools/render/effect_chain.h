@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "effect/records.h"
+#include "protocol/records.h"
 #include "host/effect_host.h"
 #include "host/module.h"
 #include "tools/render/status.h"

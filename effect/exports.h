@@ -1,4 +1,0 @@
-// The module's exports now live in protocol/.
-#pragma once
-
-#include "protocol/exports.h"
