@@ -17,7 +17,7 @@
 #include "effect/effect_constants.h"
 #include "host/effect_host.h"
 #include "tests/dsp/random_samples.h"
-#include "tests/effect/effect_fixture.h"
+#include "tests/support/linked_module.h"
 
 namespace {
 

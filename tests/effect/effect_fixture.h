@@ -15,6 +15,7 @@
 #include "host/effect_host.h"
 #include "protocol/exports.h"
 #include "protocol/requests.h"
+#include "tests/support/linked_module.h"
 
 namespace testing_support {
 
@@ -30,21 +31,6 @@ struct Expected {
   int32_t first = kAny;
   int32_t second = kAny;
 };
-
-// The module's exports, linked in.
-inline const host::Module& LinkedModule() {
-  static const host::Module module(&LoadEffect, &GetInfoEffect);
-  return module;
-}
-
-// A host answering with a play buffer of `blockLength` samples on both pins.
-inline host::HostSettings PlayBufferHost(int32_t blockLength) {
-  host::HostSettings settings;
-  settings.blockLength = blockLength;
-  settings.inputFormat = host::MakePinFormat(kPinPlayBuffer, blockLength);
-  settings.outputFormat = host::MakePinFormat(kPinPlayBuffer, blockLength);
-  return settings;
-}
 
 // Every factor the divisor rule knows, 2 to 200: what a length of 0 allows.
 std::vector<int32_t> EveryFactor();

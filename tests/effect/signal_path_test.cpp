@@ -7,6 +7,7 @@
 #include "effect/effect_constants.h"
 #include "host/sample_blocks.h"
 #include "panel/resource_ids.h"
+#include "tests/dsp/random_samples.h"
 #include "tests/effect/effect_fixture.h"
 
 namespace testing_support {
@@ -42,13 +43,7 @@ std::vector<double> FilterAndKeep(const std::vector<double>& x, const std::vecto
 }
 
 std::vector<double> Noise(size_t count) {
-  std::vector<double> x(count);
-  uint32_t state = 12345;
-  for (double& v : x) {
-    state = state * 1664525u + 1013904223u;
-    v = static_cast<double>(state >> 8) / (1 << 24) - 0.5;
-  }
-  return x;
+  return RandomSamples(count, 12345);
 }
 
 class SignalPathTest : public EffectTest {

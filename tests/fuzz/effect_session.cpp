@@ -13,6 +13,7 @@
 #include "panel/resource_ids.h"
 #include "protocol/exports.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/linked_module.h"
 
 namespace fuzzing {
 namespace {
@@ -80,11 +81,6 @@ constexpr uint8_t kCanary = 0xA5;
 constexpr size_t kParameterBuffer = 64;
 
 constexpr int32_t kInitialFlags[4] = {1, 1, 1, 0};  // parameters 0 to 3 before any request 30
-
-const host::Module& LinkedModule() {
-  static const host::Module module(&LoadEffect, &GetInfoEffect);
-  return module;
-}
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
@@ -203,7 +199,7 @@ bool EffectSession::Run(const uint8_t* data, size_t size) {
 }
 
 void EffectSession::Load() {
-  host_ = std::make_unique<host::EffectHost>(LinkedModule(), settings_);
+  host_ = std::make_unique<host::EffectHost>(testing_support::LinkedModule(), settings_);
   ++loads_;
   if (!host_->IsLoaded()) {
     Fail("LoadEffect returned null");
@@ -723,7 +719,7 @@ void EffectSession::CallQuery(FuzzInput& input) {
       break;
     }
     case 7: {
-      const host::EffectInfo info = LinkedModule().Info();
+      const host::EffectInfo info = testing_support::LinkedModule().Info();
       if (std::memcmp(info.name, "Vantrell\0\0\0\0", 12) != 0 || info.number != 90) {
         Fail("GetInfoEffect");
       }

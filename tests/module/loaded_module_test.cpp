@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dsp/lowpass_design.h"
+#include "effect/effect_constants.h"
 #include "framework/constants.h"
 #include "framework/testing/ui_driver.h"
 #include "host/effect_host.h"
@@ -110,7 +111,7 @@ TEST_F(LoadedModuleTest, ImpulseResponseIsTheTapsEveryFactorthAcrossBlocks) {
     effect.StopProcessing();
 
     std::vector<double> taps(kTaps);
-    DesignLowpassFir(factor == 2 ? 0.24999999 : 0.5 / factor, taps.data(), kTaps, WindowHamming, 0);
+    DesignLowpassFir(LowpassCutoff(factor), taps.data(), kTaps, WindowHamming, 0);
     for (size_t k = 0; k < response.size(); ++k) {
       const size_t n = k * factor;
       EXPECT_EQ(n < taps.size() ? taps[n] : 0.0, response[k]) << "factor " << factor << " k " << k;
