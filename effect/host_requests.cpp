@@ -3,10 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "effect/tarn_effect.h"
-
 int32_t HostRequests::Send(int32_t opcode, int32_t index, intptr_t value) const {
-  return effect_.Callback()(effect_.Object(), opcode, index, value);
+  return callback_(object_, opcode, index, value);
 }
 
 int32_t HostRequests::InputPinCount() const {

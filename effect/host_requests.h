@@ -6,14 +6,15 @@
 #include <cstdint>
 
 #include "effect/value_list.h"
+#include "protocol/effect_table.h"
 #include "protocol/records.h"
 #include "protocol/requests.h"
 
-class TarnEffect;
-
 class HostRequests {
  public:
-  explicit HostRequests(TarnEffect& effect) : effect_(effect) {}
+  // Requests of the effect at `object` through the host's `callback`.
+  HostRequests(HostCallback callback, EffectObject* object)
+      : callback_(callback), object_(object) {}
 
   // Requests 129 and 130: the host's pin counts.
   int32_t InputPinCount() const;
@@ -57,7 +58,8 @@ class HostRequests {
  private:
   int32_t Send(int32_t opcode, int32_t index, intptr_t value) const;
 
-  TarnEffect& effect_;  // the effect whose callback carries the requests
+  HostCallback callback_;  // the host's request function
+  EffectObject* object_;   // the effect making the requests, as the host knows it
 };
 
 // Zero-filled descriptor with the declaration fields set; the name is cut to its field.

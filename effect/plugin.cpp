@@ -21,7 +21,7 @@ PlugIn::PlugIn(HostCallback callback, int32_t hostParam, int32_t hostContext,
                SettingsView& view) noexcept
     : TarnEffect(callback, hostParam, hostContext),
       view(view),
-      states(HostRequests(*this)),
+      states(Host()),
       filterTaps(kDefaultTaps) {}
 
 PlugIn::~PlugIn() = default;

@@ -50,8 +50,6 @@ class PlugIn : public TarnEffect, public SettingsViewListener {
   const ParameterStates& States() const { return states; }
 
  private:
-  HostRequests Host() { return HostRequests(*this); }
-
   // The factor list: rebuilt from input pin 0's length; without a factor it is absent and
   // parameter 1 is withdrawn.
   void RebuildFactorList();

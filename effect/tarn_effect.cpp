@@ -1,7 +1,6 @@
 #include "effect/tarn_effect.h"
 
 #include "effect/effect_table.h"
-#include "effect/host_requests.h"
 
 TarnEffect::TarnEffect(HostCallback callback, int32_t hostParam, int32_t hostContext) noexcept
     : instance_{} {
@@ -33,18 +32,18 @@ uint8_t TarnEffect::GetPinName(int32_t, int32_t, char*) noexcept {
   return 0;
 }
 int32_t TarnEffect::GetInputPinCount() noexcept {
-  return HostRequests(*this).InputPinCount();
+  return Host().InputPinCount();
 }
 int32_t TarnEffect::GetOutputPinCount() noexcept {
-  return HostRequests(*this).OutputPinCount();
+  return Host().OutputPinCount();
 }
 
 int32_t TarnEffect::QueryInputPins(int32_t a, int32_t b) noexcept {
-  return HostRequests(*this).QueryInputPins(a, b);
+  return Host().QueryInputPins(a, b);
 }
 
 int32_t TarnEffect::QueryOutputPins(int32_t a, int32_t b) noexcept {
-  return HostRequests(*this).QueryOutputPins(a, b);
+  return Host().QueryOutputPins(a, b);
 }
 
 void TarnEffect::SetParameter(int32_t, void*) noexcept {}

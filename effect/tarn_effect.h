@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "effect/host_requests.h"
 #include "protocol/effect_table.h"
 #include "protocol/records.h"
 
@@ -46,8 +47,8 @@ class TarnEffect {
   virtual void DescribeParameters() noexcept;                                              // 25
   // The reserved slots 14 to 16, 21, 23 and 24 take their words and answer constants.
 
-  // The host's request function, for the request helpers.
-  HostCallback Callback() const { return instance_.start.hostCallback; }
+  // The requests this effect makes of its host.
+  HostRequests Host() noexcept { return HostRequests(instance_.start.hostCallback, Object()); }
 
  private:
   // What the host's pointer addresses: the fixed start it reads, then the way back to here.
