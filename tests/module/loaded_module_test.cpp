@@ -13,6 +13,7 @@
 #include "host/effect_host.h"
 #include "host/module.h"
 #include "panel/resource_ids.h"
+#include "protocol/requests.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ TEST_F(LoadedModuleTest, ObjectStartNamesAndPins) {
   EXPECT_EQ(2, start.baseWordC);
   EXPECT_EQ("Vantrell", effect.Name());
   // The dialog asked for the block length while the object was built.
-  ASSERT_FALSE(effect.RequestsWith(11).empty());
+  ASSERT_FALSE(effect.RequestsWith(kRequestBlockLength).empty());
 
   char pin[12];
   EXPECT_EQ(1, effect.GetPinName(0, 0, pin));
@@ -97,7 +98,7 @@ TEST_F(LoadedModuleTest, ImpulseResponseIsTheTapsEveryFactorthAcrossBlocks) {
     host::EffectHost effect(*module, PlayBuffer(kBlock));
     ASSERT_TRUE(effect.IsLoaded());
     int32_t value = factor;
-    effect.SetParameter(1, &value);
+    effect.SetParameter(kParamFactor, &value);
     effect.StartProcessing();
 
     std::vector<double> response;
@@ -126,8 +127,8 @@ TEST_F(LoadedModuleTest, ProjectSavedFromOneInstanceRestoresAnother) {
     host::EffectHost first(*module, settings);
     ASSERT_TRUE(first.IsLoaded());
     int32_t factor = 8, taps = 48;
-    first.SetParameter(1, &factor);
-    first.SetParameter(2, &taps);
+    first.SetParameter(kParamFactor, &factor);
+    first.SetParameter(kParamTaps, &taps);
     first.SaveSettings();
     project = first.SavedBytes();
     settings.inputFormat = first.InputFormat();
@@ -140,8 +141,8 @@ TEST_F(LoadedModuleTest, ProjectSavedFromOneInstanceRestoresAnother) {
   second.SetSavedBytes(project);
   second.LoadSettings();
   int32_t factor = 0, taps = 0;
-  second.GetParameter(1, &factor);
-  second.GetParameter(2, &taps);
+  second.GetParameter(kParamFactor, &factor);
+  second.GetParameter(kParamTaps, &taps);
   EXPECT_EQ(8, factor);
   EXPECT_EQ(48, taps);
   EXPECT_EQ(128, second.OutputFormat().length);
