@@ -1,0 +1,249 @@
+#include "lv2/reducer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lv2plugin {
+namespace {
+
+constexpr double kFadeSeconds = 0.010;
+constexpr int32_t kDryMask = Reducer::kDryLength - 1;
+// Designs in existence: the current, the next, a ready one and one being made. No design is
+// asked for while a released one waits, so no more than these can ever wait.
+constexpr size_t kMaxWaiting = 4;
+
+int32_t FadeLength(double sampleRate) {
+  const double samples = sampleRate * kFadeSeconds;
+  if (!(samples >= 1.0)) return 1;
+  if (samples >= 1.0e6) return 1000000;
+  return static_cast<int32_t>(std::lround(samples));
+}
+
+// The samples a new design must take before its output is the settled one: the decimator's
+// history, and for "Smooth" the interpolator's after it.
+int64_t WarmUpOf(const Design& design, OutputMode mode, bool enabled) {
+  if (!enabled || design.PassesThrough()) return 0;
+  const int64_t taps = design.Key().taps;
+  return mode == OutputMode::Smooth ? 2 * taps : taps;
+}
+
+}  // namespace
+
+Reducer::Reducer(int32_t channels, double sampleRate, DesignService* service)
+    : channels_(channels), service_(service), fadeLength_(FadeLength(sampleRate)) {}
+
+Reducer::~Reducer() { DropAllDesigns(); }
+
+bool Reducer::Init() noexcept {
+  try {
+    dry_.assign(static_cast<size_t>(channels_), std::vector<double>(kDryLength, 0.0));
+    dryFrom_.assign(kChunkLength, 0.0);
+    dryTo_.assign(kChunkLength, 0.0);
+    waiting_.reserve(kMaxWaiting);
+  } catch (...) {
+    return false;
+  }
+  current_.design = Design::Create(DesignKeyOf(Controls()), channels_);
+  return current_.design != nullptr;
+}
+
+void Reducer::Activate(const Controls& controls) noexcept {
+  for (std::vector<double>& ring : dry_)
+    std::fill(ring.begin(), ring.end(), 0.0);
+  dryWrite_ = 0;
+  // Fresh filters; if memory runs out, the old ones go on rather than none.
+  Design* fresh = Design::Create(DesignKeyOf(controls), channels_);
+  if (fresh == nullptr) fresh = Design::Create(current_.design->Key(), channels_);
+  if (fresh != nullptr) {
+    DropAllDesigns();
+    current_.design = fresh;
+  }
+  current_.mode = OutputModeOf(controls);
+  current_.enabled = EnabledOf(controls);
+  fading_ = false;
+  // A worker that could not answer leaves no request open for ever.
+  requested_ = false;
+}
+
+void Reducer::Run(const Controls& controls, const float* const* in, float* const* out,
+                  uint32_t frames) noexcept {
+  RetireWaiting();
+  ChooseVoice(controls);
+  uint32_t done = 0;
+  while (done < frames) {
+    uint32_t count = std::min<uint32_t>(frames - done, kChunkLength);
+    // A chunk never wraps around the dry rings, so the decimators read it in one piece.
+    count = std::min<uint32_t>(count, static_cast<uint32_t>(kDryLength - dryWrite_));
+    ProcessChunk(in, out, done, static_cast<int32_t>(count));
+    done += count;
+  }
+}
+
+void Reducer::OnDesigned(Design* design) noexcept {
+  requested_ = false;
+  if (design == nullptr) return;
+  Design* stale = ready_;
+  ready_ = design;
+  Release(stale);
+}
+
+int32_t Reducer::Latency() const { return LatencyOf(current_.design->Key(), current_.mode); }
+
+// The controls decide the voice wanted; a fade to it starts when none is heard, and one only
+// filling its new histories gives way at once.
+void Reducer::ChooseVoice(const Controls& controls) {
+  const DesignKey key = DesignKeyOf(controls);
+  if (ready_ != nullptr && ready_->Key() != key) {
+    Design* stale = ready_;
+    ready_ = nullptr;
+    Release(stale);
+  }
+  Design* design = HeldDesign(key);
+  if (design == nullptr && !requested_ && waiting_.empty()) {
+    requested_ = true;  // before the call: a service without a worker answers inside it
+    if (!service_->RequestDesign(key)) requested_ = false;
+    design = ready_;
+  }
+  // Until the design arrives, the other controls take effect with the filters there are.
+  if (design == nullptr) design = fading_ ? next_.design : current_.design;
+  const Voice wanted{design, OutputModeOf(controls), EnabledOf(controls)};
+
+  if (!fading_) {
+    if (wanted != current_) StartFade(wanted);
+    return;
+  }
+  if (fadePosition_ >= warmUp_ || wanted == next_) return;
+  if (wanted == current_) {
+    Design* unheard = next_.design;
+    fading_ = false;
+    Release(unheard);
+    return;
+  }
+  StartFade(wanted);
+}
+
+void Reducer::StartFade(const Voice& next) {
+  Design* replaced = fading_ ? next_.design : nullptr;
+  if (next.design == ready_) ready_ = nullptr;
+  next_ = next;
+  fading_ = true;
+  fadePosition_ = 0;
+  warmUp_ = std::max<int64_t>(
+      0, WarmUpOf(*next.design, next.mode, next.enabled) - next.design->SamplesRun());
+  Release(replaced);
+}
+
+void Reducer::FinishFade() {
+  Design* previous = current_.design;
+  current_ = next_;
+  fading_ = false;
+  Release(previous);
+}
+
+void Reducer::ProcessChunk(const float* const* in, float* const* out, uint32_t offset,
+                           int32_t count) {
+  // Every channel's input is taken before any output is written: a host may hand the same
+  // buffer for an input and an output.
+  for (int32_t c = 0; c < channels_; ++c) {
+    double* x = dry_[static_cast<size_t>(c)].data() + dryWrite_;
+    const float* source = in[c] + offset;
+    for (int32_t i = 0; i < count; ++i)
+      x[i] = source[i];
+  }
+  const bool twoDesigns = fading_ && next_.design != current_.design;
+  for (int32_t c = 0; c < channels_; ++c) {
+    const double* x = dry_[static_cast<size_t>(c)].data() + dryWrite_;
+    AdvanceDesign(current_.design, c, x, count);
+    if (twoDesigns) AdvanceDesign(next_.design, c, x, count);
+    const double* from = Render(current_, c, x, count, dryFrom_.data());
+    float* target = out[c] + offset;
+    if (!fading_) {
+      for (int32_t i = 0; i < count; ++i)
+        target[i] = static_cast<float>(from[i]);
+    } else {
+      Mix(from, Render(next_, c, x, count, dryTo_.data()), count, target);
+    }
+  }
+  current_.design->AddSamplesRun(count);
+  if (twoDesigns) next_.design->AddSamplesRun(count);
+  dryWrite_ = (dryWrite_ + count) & kDryMask;
+  if (fading_) {
+    fadePosition_ += count;
+    if (fadePosition_ >= warmUp_ + fadeLength_) FinishFade();
+  }
+}
+
+// Each design moves on once per chunk and channel, computing only the outputs a voice hears.
+void Reducer::AdvanceDesign(Design* design, int32_t channel, const double* x, int32_t count) {
+  bool hold = false;
+  bool smooth = false;
+  for (const Voice* voice : {&current_, fading_ ? &next_ : nullptr}) {
+    if (voice == nullptr || voice->design != design || !voice->enabled) continue;
+    (voice->mode == OutputMode::Hold ? hold : smooth) = true;
+  }
+  design->Advance(channel, x, count, hold, smooth);
+}
+
+const double* Reducer::Render(const Voice& voice, int32_t channel, const double* x,
+                              int32_t count, double* dry) {
+  if (!voice.enabled) {
+    const double* ring = dry_[static_cast<size_t>(channel)].data();
+    const int32_t start = dryWrite_ - LatencyOf(voice.design->Key(), voice.mode);
+    for (int32_t i = 0; i < count; ++i)
+      dry[i] = ring[(start + i) & kDryMask];
+    return dry;
+  }
+  if (voice.design->PassesThrough()) return x;
+  return voice.mode == OutputMode::Hold ? voice.design->HoldOutput()
+                                        : voice.design->SmoothOutput();
+}
+
+// An equal-gain crossfade: the two voices carry the same signal, aligned in time.
+void Reducer::Mix(const double* from, const double* to, int32_t count, float* out) const {
+  for (int32_t i = 0; i < count; ++i) {
+    const int64_t position = fadePosition_ + i - warmUp_;
+    double gain = 0.0;
+    if (position >= fadeLength_) {
+      gain = 1.0;
+    } else if (position > 0) {
+      gain = static_cast<double>(position) / fadeLength_;
+    }
+    out[i] = static_cast<float>(from[i] * (1.0 - gain) + to[i] * gain);
+  }
+}
+
+Design* Reducer::HeldDesign(DesignKey key) const {
+  if (fading_ && next_.design->Key() == key) return next_.design;
+  if (current_.design->Key() == key) return current_.design;
+  if (ready_ != nullptr && ready_->Key() == key) return ready_;
+  return nullptr;
+}
+
+bool Reducer::Holds(const Design* design) const {
+  return design == current_.design || (fading_ && design == next_.design) || design == ready_;
+}
+
+void Reducer::Release(Design* design) {
+  if (design == nullptr || Holds(design)) return;
+  if (!service_->Retire(design)) waiting_.push_back(design);  // within the reserved capacity
+}
+
+void Reducer::RetireWaiting() {
+  while (!waiting_.empty() && service_->Retire(waiting_.back()))
+    waiting_.pop_back();
+}
+
+void Reducer::DropAllDesigns() {
+  if (fading_ && next_.design != current_.design) delete next_.design;
+  delete current_.design;
+  delete ready_;
+  for (Design* design : waiting_)
+    delete design;
+  current_.design = nullptr;
+  next_.design = nullptr;
+  ready_ = nullptr;
+  fading_ = false;
+  waiting_.clear();
+}
+
+}  // namespace lv2plugin
