@@ -25,9 +25,13 @@ OutputMode OutputModeOf(const Controls& controls) {
 }
 
 // Written as "not at most 0" so that a NaN leaves the plug-in enabled, as its default is.
-bool EnabledOf(const Controls& controls) { return !(controls.enabled <= 0.0f); }
+bool EnabledOf(const Controls& controls) {
+  return !(controls.enabled <= 0.0f);
+}
 
-double LowpassCutoff(int32_t factor) { return factor == 2 ? 0.24999999 : 0.5 / factor; }
+double LowpassCutoff(int32_t factor) {
+  return factor == 2 ? 0.24999999 : 0.5 / factor;
+}
 
 int32_t LatencyOf(DesignKey key, OutputMode mode) {
   if (key.factor == 1) return 0;

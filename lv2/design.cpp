@@ -37,8 +37,7 @@ bool Design::Build(int32_t channels) {
   }
   kept_.assign(kChunkLength, 0.0);
   // Without its scratch the block decimator takes a slower road to the same outputs.
-  workspace_.assign(static_cast<size_t>(FirDecimatorWorkspaceLength(key_.taps, kChunkLength)),
-                    0.0);
+  workspace_.assign(static_cast<size_t>(FirDecimatorWorkspaceLength(key_.taps, kChunkLength)), 0.0);
   for (Chain& chain : chains_) {
     if (CreateFirState(&chain.decimator, taps_.data(), key_.taps, nullptr) != StatusOk) {
       return false;

@@ -46,8 +46,8 @@ class Design {
   struct Chain {
     FirState* decimator = nullptr;            // the lowpass and the last taps inputs
     FirInterpolator* interpolator = nullptr;  // the same taps, from the kept samples back
-    int32_t phase = 0;    // index in the next chunk of the next kept sample, 0..factor-1
-    double held = 0.0;    // the newest kept sample, which "Hold" repeats
+    int32_t phase = 0;  // index in the next chunk of the next kept sample, 0..factor-1
+    double held = 0.0;  // the newest kept sample, which "Hold" repeats
   };
 
   explicit Design(DesignKey key) : key_(key) {}
@@ -55,11 +55,11 @@ class Design {
   void WriteHold(const Chain& chain, int32_t firstKept, int32_t kept, int32_t count);
 
   DesignKey key_;
-  std::vector<double> taps_;        // [size: key.taps] the designed lowpass
-  std::vector<Chain> chains_;       // one per channel
-  std::vector<double> workspace_;   // the block decimator's scratch, shared by the channels
-  std::vector<double> kept_;        // [size: kChunkLength] the kept samples of one chunk
-  std::vector<double> holdOutput_;  // [size: kChunkLength]
+  std::vector<double> taps_;          // [size: key.taps] the designed lowpass
+  std::vector<Chain> chains_;         // one per channel
+  std::vector<double> workspace_;     // the block decimator's scratch, shared by the channels
+  std::vector<double> kept_;          // [size: kChunkLength] the kept samples of one chunk
+  std::vector<double> holdOutput_;    // [size: kChunkLength]
   std::vector<double> smoothOutput_;  // [size: kChunkLength]
   int64_t samplesRun_ = 0;
 };

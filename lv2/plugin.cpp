@@ -43,12 +43,23 @@ class Plugin final : public DesignService {
   void Connect(uint32_t port, void* data) {
     float* value = static_cast<float*>(data);
     switch (port) {
-      case kFactorPort: factor_ = value; return;
-      case kTapsPort: taps_ = value; return;
-      case kModePort: mode_ = value; return;
-      case kEnabledPort: enabled_ = value; return;
-      case kLatencyPort: latency_ = value; return;
-      default: break;
+      case kFactorPort:
+        factor_ = value;
+        return;
+      case kTapsPort:
+        taps_ = value;
+        return;
+      case kModePort:
+        mode_ = value;
+        return;
+      case kEnabledPort:
+        enabled_ = value;
+        return;
+      case kLatencyPort:
+        latency_ = value;
+        return;
+      default:
+        break;
     }
     const uint32_t audio = port - kFirstAudioPort;
     if (audio < static_cast<uint32_t>(channels_)) {
@@ -144,7 +155,9 @@ class Plugin final : public DesignService {
   float* outputs_[2] = {};
 };
 
-Plugin* From(LV2_Handle instance) { return static_cast<Plugin*>(instance); }
+Plugin* From(LV2_Handle instance) {
+  return static_cast<Plugin*>(instance);
+}
 
 LV2_Handle Instantiate(const LV2_Descriptor* descriptor, double sampleRate, const char*,
                        const LV2_Feature* const* features) {
@@ -167,13 +180,19 @@ void ConnectPort(LV2_Handle instance, uint32_t port, void* data) {
   From(instance)->Connect(port, data);
 }
 
-void Activate(LV2_Handle instance) { From(instance)->Activate(); }
+void Activate(LV2_Handle instance) {
+  From(instance)->Activate();
+}
 
-void Run(LV2_Handle instance, uint32_t frames) { From(instance)->Run(frames); }
+void Run(LV2_Handle instance, uint32_t frames) {
+  From(instance)->Run(frames);
+}
 
 void Deactivate(LV2_Handle) {}
 
-void Cleanup(LV2_Handle instance) { delete From(instance); }
+void Cleanup(LV2_Handle instance) {
+  delete From(instance);
+}
 
 LV2_Worker_Status Work(LV2_Handle instance, LV2_Worker_Respond_Function respond,
                        LV2_Worker_Respond_Handle handle, uint32_t size, const void* data) {

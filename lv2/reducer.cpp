@@ -32,7 +32,9 @@ int64_t WarmUpOf(const Design& design, OutputMode mode, bool enabled) {
 Reducer::Reducer(int32_t channels, double sampleRate, DesignService* service)
     : channels_(channels), service_(service), fadeLength_(FadeLength(sampleRate)) {}
 
-Reducer::~Reducer() { DropAllDesigns(); }
+Reducer::~Reducer() {
+  DropAllDesigns();
+}
 
 bool Reducer::Init() noexcept {
   try {
@@ -87,7 +89,9 @@ void Reducer::OnDesigned(Design* design) noexcept {
   Release(stale);
 }
 
-int32_t Reducer::Latency() const { return LatencyOf(current_.design->Key(), current_.mode); }
+int32_t Reducer::Latency() const {
+  return LatencyOf(current_.design->Key(), current_.mode);
+}
 
 // The controls decide the voice wanted; a fade to it starts when none is heard, and one only
 // filling its new histories gives way at once.
@@ -184,8 +188,8 @@ void Reducer::AdvanceDesign(Design* design, int32_t channel, const double* x, in
   design->Advance(channel, x, count, hold, smooth);
 }
 
-const double* Reducer::Render(const Voice& voice, int32_t channel, const double* x,
-                              int32_t count, double* dry) {
+const double* Reducer::Render(const Voice& voice, int32_t channel, const double* x, int32_t count,
+                              double* dry) {
   if (!voice.enabled) {
     const double* ring = dry_[static_cast<size_t>(channel)].data();
     const int32_t start = dryWrite_ - LatencyOf(voice.design->Key(), voice.mode);
@@ -194,8 +198,7 @@ const double* Reducer::Render(const Voice& voice, int32_t channel, const double*
     return dry;
   }
   if (voice.design->PassesThrough()) return x;
-  return voice.mode == OutputMode::Hold ? voice.design->HoldOutput()
-                                        : voice.design->SmoothOutput();
+  return voice.mode == OutputMode::Hold ? voice.design->HoldOutput() : voice.design->SmoothOutput();
 }
 
 // An equal-gain crossfade: the two voices carry the same signal, aligned in time.

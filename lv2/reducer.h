@@ -87,13 +87,13 @@ class Reducer {
   std::vector<double> dryFrom_;           // [kChunkLength] a bypassed voice's delayed input
   std::vector<double> dryTo_;             // the same for the voice faded to
 
-  Voice current_;              // what the output is
-  Voice next_;                 // what it fades to, while `fading_`
+  Voice current_;  // what the output is
+  Voice next_;     // what it fades to, while `fading_`
   bool fading_ = false;
-  int64_t fadePosition_ = 0;   // samples since the fade began
-  int64_t warmUp_ = 0;         // samples at its start that only fill next_'s new histories
-  Design* ready_ = nullptr;    // a design handed back and not yet faded to
-  bool requested_ = false;     // a design is being made
+  int64_t fadePosition_ = 0;      // samples since the fade began
+  int64_t warmUp_ = 0;            // samples at its start that only fill next_'s new histories
+  Design* ready_ = nullptr;       // a design handed back and not yet faded to
+  bool requested_ = false;        // a design is being made
   std::vector<Design*> waiting_;  // released designs the service has not taken yet; capacity
                                   // reserved by Init for every design the reducer can hold
 };
