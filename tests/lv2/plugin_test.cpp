@@ -212,30 +212,35 @@ TEST(Plugin, OneStreamCutDifferentlyGivesTheSameOutput) {
   }
 }
 
-// A low tone through Smooth is nearly itself, delayed; bypassing and enabling again fades
-// between that and the input delayed alike, so no sample steps further than the tone does.
-TEST(Plugin, TogglingBypassNeverSteps) {
-  constexpr size_t kLength = 256 * 188;
-  std::vector<std::vector<float>> tone = {std::vector<float>(kLength)};
-  for (size_t n = 0; n < kLength; ++n)
-    tone[0][n] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 200.0 * n / 48000.0));
-  const double toneStep = 0.5 * 2.0 * M_PI * 200.0 / 48000.0;
+// A tone above the new Nyquist frequency is all but removed, and bypassed it comes through
+// whole: toggling bypass must ramp between the two over the crossfade, never jump. The peak
+// of each 16 samples moves by at most its share of a 10 ms fade.
+TEST(Plugin, TogglingBypassRampsInsteadOfJumping) {
+  constexpr size_t kRun = 256;
+  constexpr size_t kLength = kRun * 200;
   PluginHost host(kMonoUri, true);
-  host.Set("mode", 1.0f);
   host.Activate();
   std::vector<float> out;
-  size_t at = 0;
-  for (int run = 0; at < kLength; ++run) {
-    host.Set("enabled", run % 7 < 3 ? 0.0f : 1.0f);  // toggled every few runs, also mid-fade
-    std::copy_n(tone[0].begin() + static_cast<std::ptrdiff_t>(at), 256, host.Input(0));
-    host.Run(256);
-    out.insert(out.end(), host.Output(0), host.Output(0) + 256);
-    at += 256;
+  for (size_t run = 0; run * kRun < kLength; ++run) {
+    host.Set("enabled", run % 9 < 4 ? 1.0f : 0.0f);  // toggled every few runs, also mid-fade
+    for (size_t i = 0; i < kRun; ++i) {
+      const double n = static_cast<double>(run * kRun + i);
+      host.Input(0)[i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 11000.0 * n / 48000.0));
+    }
+    host.Run(kRun);
+    out.insert(out.end(), host.Output(0), host.Output(0) + kRun);
   }
   double largest = 0.0;
-  for (size_t n = 2000; n < out.size(); ++n)
-    largest = std::max(largest, std::fabs(static_cast<double>(out[n]) - out[n - 1]));
-  EXPECT_LT(largest, 1.05 * toneStep);
+  double previous = 0.0;
+  // From the first toggle on, past the stream's own onset.
+  for (size_t at = 4 * kRun; at + 16 <= out.size(); at += 16) {
+    double peak = 0.0;
+    for (size_t i = at; i < at + 16; ++i)
+      peak = std::max(peak, std::fabs(static_cast<double>(out[i])));
+    if (at > 4 * kRun) largest = std::max(largest, std::fabs(peak - previous));
+    previous = peak;
+  }
+  EXPECT_LT(largest, 0.5 * 16 / 480 * 2);
 }
 
 // Random run lengths 0..8192, changes of every control at random moments (also while a fade
