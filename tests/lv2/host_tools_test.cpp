@@ -179,6 +179,22 @@ TEST_F(HostTools, Lv2lsAndLv2infoSeeBothPluginsWithEveryPortAsDeclared) {
   }
 }
 
+// What `cmake --install` puts under lib/lv2/ is a bundle that hosts find there.
+TEST_F(HostTools, InstalledBundleIsFoundUnderLibLv2) {
+  const std::string prefix = Path("prefix");
+  int status = -1;
+  const std::string log =
+      Run(std::string(VANTRELL_CMAKE) + " --install " + VANTRELL_BUILD_DIR + " --prefix " + prefix,
+          &status);
+  ASSERT_EQ(status, 0) << log;
+  const std::string list = Run("LV2_PATH=" + prefix + "/lib/lv2:/usr/lib/lv2 lv2ls", &status);
+  EXPECT_NE(list.find(kMonoUri), std::string::npos) << list;
+  EXPECT_NE(list.find(kStereoUri), std::string::npos) << list;
+  const std::string info =
+      Run("LV2_PATH=" + prefix + "/lib/lv2:/usr/lib/lv2 lv2info " + kStereoUri, &status);
+  EXPECT_NE(info.find(prefix + "/lib/lv2/vantrell.lv2/vantrell.so"), std::string::npos) << info;
+}
+
 TEST_F(HostTools, Lv2applyRendersTheModulesKeptSamplesHeld) {
   const std::vector<float> mono = NoiseThenTone(1, 9000.0);
   WriteWav(Path("mono.wav"), {mono});
