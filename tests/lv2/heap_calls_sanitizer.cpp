@@ -1,11 +1,13 @@
 // Under AddressSanitizer the allocator is the sanitizer's; it calls these hooks on every
 // allocation and release in the process.
-#include <sanitizer/allocator_interface.h>
-
 #include <atomic>
 #include <cstddef>
 
 #include "tests/lv2/heap_calls.h"
+
+// From the sanitizer runtime's allocator interface; GCC ships the runtime without its header.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
 
 namespace {
 
