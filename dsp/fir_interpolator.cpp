@@ -60,8 +60,7 @@ int32_t CheckBlock(const double* kept, int32_t keptLen, int32_t dstLen,
   return StatusOk;
 }
 
-// The loop of both block functions; dst null only advances.
-void Run(const double* kept, double* dst, int32_t dstLen, FirInterpolator& state) {
+void Interpolate(const double* kept, double* dst, int32_t dstLen, FirInterpolator& state) {
   int32_t phase = state.phase;
   for (int32_t i = 0; i < dstLen; ++i) {
     int32_t q;
@@ -72,7 +71,7 @@ void Run(const double* kept, double* dst, int32_t dstLen, FirInterpolator& state
     } else {
       q = state.factor - phase;
     }
-    if (dst != nullptr) dst[i] = Output(state, q);
+    dst[i] = Output(state, q);
     phase = phase - 1;
   }
   state.phase = phase;
@@ -116,7 +115,7 @@ int32_t FirInterpolateBlock(const double* kept, int32_t keptLen, double* dst, in
   if (dst == nullptr) return StatusNullPointer;
   const int32_t status = CheckBlock(kept, keptLen, dstLen, state);
   if (status != StatusOk) return status;
-  Run(kept, dst, dstLen, *state);
+  Interpolate(kept, dst, dstLen, *state);
   return StatusOk;
 }
 
@@ -124,7 +123,16 @@ int32_t FirInterpolatorSkip(const double* kept, int32_t keptLen, int32_t dstLen,
                             FirInterpolator* state) {
   const int32_t status = CheckBlock(kept, keptLen, dstLen, state);
   if (status != StatusOk) return status;
-  Run(kept, nullptr, dstLen, *state);
+  // The state the outputs' loop would leave: only the newest phaseLength kept samples stay in
+  // the history, so the older ones are not pushed; the write index moves on past all of them.
+  const int32_t length = state->phaseLength;
+  const int32_t skipped = keptLen > length ? keptLen - length : 0;
+  state->writeIndex = static_cast<int32_t>((state->writeIndex + static_cast<int64_t>(skipped)) %
+                                           length);
+  for (int32_t k = skipped; k < keptLen; ++k)
+    Push(*state, kept[k]);
+  state->phase = static_cast<int32_t>(state->phase + static_cast<int64_t>(keptLen) * state->factor -
+                                      dstLen);
   return StatusOk;
 }
 

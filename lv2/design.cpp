@@ -1,5 +1,6 @@
 #include "lv2/design.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <new>
@@ -26,7 +27,6 @@ Design* Design::Create(DesignKey key, int32_t channels) noexcept {
 }
 
 bool Design::Build(int32_t channels) {
-  holdOutput_.assign(kChunkLength, 0.0);
   smoothOutput_.assign(kChunkLength, 0.0);
   chains_.resize(static_cast<size_t>(channels));
   if (PassesThrough()) return true;
@@ -57,38 +57,39 @@ Design::~Design() {
   }
 }
 
-void Design::Advance(int32_t channel, const double* in, int32_t count, bool hold, bool smooth) {
+void Design::Advance(int32_t channel, const double* in, int32_t count, bool smooth) {
   if (PassesThrough()) return;
   Chain& chain = chains_[static_cast<size_t>(channel)];
-  const int32_t firstKept = chain.phase;
-  int32_t kept = 0;
+  last_.count = count;
+  last_.firstKept = chain.phase;
+  last_.heldBefore = chain.held;
   // The arguments are valid by construction (a live state, 1..kChunkLength samples, a phase
   // the decimator itself left), so the statuses are StatusOk.
-  FirDecimateBlock(in, count, kept_.data(), &kept, key_.factor, &chain.phase, chain.decimator,
-                   workspace_.data(), static_cast<int32_t>(workspace_.size()));
-  if (hold) WriteHold(chain, firstKept, kept, count);
-  if (kept > 0) chain.held = kept_[static_cast<size_t>(kept - 1)];
+  FirDecimateBlock(in, count, kept_.data(), &last_.kept, key_.factor, &chain.phase,
+                   chain.decimator, workspace_.data(), static_cast<int32_t>(workspace_.size()));
+  if (last_.kept > 0) chain.held = kept_[static_cast<size_t>(last_.kept - 1)];
   if (smooth) {
-    FirInterpolateBlock(kept_.data(), kept, smoothOutput_.data(), count, chain.interpolator);
+    FirInterpolateBlock(kept_.data(), last_.kept, smoothOutput_.data(), count,
+                        chain.interpolator);
   } else {
-    FirInterpolatorSkip(kept_.data(), kept, count, chain.interpolator);
+    FirInterpolatorSkip(kept_.data(), last_.kept, count, chain.interpolator);
   }
 }
 
-// Samples before the chunk's first kept one still repeat the one held from before.
-void Design::WriteHold(const Chain& chain, int32_t firstKept, int32_t kept, int32_t count) {
-  double* out = holdOutput_.data();
-  const int32_t before = firstKept < count ? firstKept : count;
-  for (int32_t i = 0; i < before; ++i)
-    out[i] = chain.held;
-  for (int32_t k = 0; k < kept; ++k) {
-    const double value = kept_[static_cast<size_t>(k)];
-    const int32_t start = firstKept + k * key_.factor;
+template <class Sample>
+void Design::Hold(Sample* out) const {
+  const int32_t count = last_.count;
+  const int32_t before = last_.firstKept < count ? last_.firstKept : count;
+  std::fill(out, out + before, static_cast<Sample>(last_.heldBefore));
+  for (int32_t k = 0; k < last_.kept; ++k) {
+    const int32_t start = last_.firstKept + k * key_.factor;
     const int32_t end = start + key_.factor < count ? start + key_.factor : count;
-    for (int32_t i = start; i < end; ++i)
-      out[i] = value;
+    std::fill(out + start, out + end, static_cast<Sample>(kept_[static_cast<size_t>(k)]));
   }
 }
+
+void Design::WriteHold(double* out) const { Hold(out); }
+void Design::WriteHold(float* out) const { Hold(out); }
 
 void Design::AddSamplesRun(int32_t count) {
   if (samplesRun_ < INT64_MAX - count) samplesRun_ += count;

@@ -31,14 +31,18 @@ class Design {
   int64_t SamplesRun() const { return samplesRun_; }
 
   // Filters `count` (1..kChunkLength) more samples of one channel and keeps every factor-th,
-  // from the stream's first sample on, as the module's ProcessBlock does. With `hold` the
-  // "Hold" output of those samples is left in HoldOutput(), with `smooth` the "Smooth" output
-  // in SmoothOutput(); either way the interpolator's history moves on. Allocates nothing.
-  // Call it for every channel once per chunk, then AddSamplesRun once.
-  void Advance(int32_t channel, const double* in, int32_t count, bool hold, bool smooth);
+  // from the stream's first sample on, as the module's ProcessBlock does. With `smooth` the
+  // "Smooth" output of those samples is left in SmoothOutput(); either way the interpolator's
+  // history moves on. Allocates nothing. Call it for every channel once per chunk, then
+  // AddSamplesRun once.
+  void Advance(int32_t channel, const double* in, int32_t count, bool smooth);
   void AddSamplesRun(int32_t count);
-  // [size: kChunkLength] the last Advance's outputs; valid until the next Advance.
-  const double* HoldOutput() const { return holdOutput_.data(); }
+  // The "Hold" output of the last Advance's `count` samples: each kept sample repeated until
+  // the next, the samples before the first kept one repeating the one kept before. The float
+  // form rounds each kept sample once, so it equals the double form converted.
+  void WriteHold(double* out) const;
+  void WriteHold(float* out) const;
+  // [size: kChunkLength] the last Advance's "Smooth" output; valid until the next Advance.
   const double* SmoothOutput() const { return smoothOutput_.data(); }
 
  private:
@@ -50,17 +54,26 @@ class Design {
     double held = 0.0;  // the newest kept sample, which "Hold" repeats
   };
 
+  // What the last Advance kept, for WriteHold.
+  struct LastChunk {
+    int32_t count = 0;      // samples advanced
+    int32_t firstKept = 0;  // index of the first kept sample
+    int32_t kept = 0;       // samples kept, in kept_
+    double heldBefore = 0.0;  // the sample kept before the chunk
+  };
+
   explicit Design(DesignKey key) : key_(key) {}
   bool Build(int32_t channels);
-  void WriteHold(const Chain& chain, int32_t firstKept, int32_t kept, int32_t count);
+  template <class Sample>
+  void Hold(Sample* out) const;
 
   DesignKey key_;
   std::vector<double> taps_;          // [size: key.taps] the designed lowpass
   std::vector<Chain> chains_;         // one per channel
   std::vector<double> workspace_;     // the block decimator's scratch, shared by the channels
   std::vector<double> kept_;          // [size: kChunkLength] the kept samples of one chunk
-  std::vector<double> holdOutput_;    // [size: kChunkLength]
   std::vector<double> smoothOutput_;  // [size: kChunkLength]
+  LastChunk last_;
   int64_t samplesRun_ = 0;
 };
 

@@ -39,8 +39,8 @@ Reducer::~Reducer() {
 bool Reducer::Init() noexcept {
   try {
     dry_.assign(static_cast<size_t>(channels_), std::vector<double>(kDryLength, 0.0));
-    dryFrom_.assign(kChunkLength, 0.0);
-    dryTo_.assign(kChunkLength, 0.0);
+    fromScratch_.assign(kChunkLength, 0.0);
+    toScratch_.assign(kChunkLength, 0.0);
     waiting_.reserve(kMaxWaiting);
   } catch (...) {
     return false;
@@ -159,13 +159,12 @@ void Reducer::ProcessChunk(const float* const* in, float* const* out, uint32_t o
     const double* x = dry_[static_cast<size_t>(c)].data() + dryWrite_;
     AdvanceDesign(current_.design, c, x, count);
     if (twoDesigns) AdvanceDesign(next_.design, c, x, count);
-    const double* from = Render(current_, c, x, count, dryFrom_.data());
     float* target = out[c] + offset;
     if (!fading_) {
-      for (int32_t i = 0; i < count; ++i)
-        target[i] = static_cast<float>(from[i]);
+      Write(current_, c, x, count, target);
     } else {
-      Mix(from, Render(next_, c, x, count, dryTo_.data()), count, target);
+      Mix(Render(current_, c, x, count, fromScratch_.data()),
+          Render(next_, c, x, count, toScratch_.data()), count, target);
     }
   }
   current_.design->AddSamplesRun(count);
@@ -179,26 +178,41 @@ void Reducer::ProcessChunk(const float* const* in, float* const* out, uint32_t o
 
 // Each design moves on once per chunk and channel, computing only the outputs a voice hears.
 void Reducer::AdvanceDesign(Design* design, int32_t channel, const double* x, int32_t count) {
-  bool hold = false;
   bool smooth = false;
   for (const Voice* voice : {&current_, fading_ ? &next_ : nullptr}) {
-    if (voice == nullptr || voice->design != design || !voice->enabled) continue;
-    (voice->mode == OutputMode::Hold ? hold : smooth) = true;
+    if (voice != nullptr && voice->design == design && voice->enabled &&
+        voice->mode == OutputMode::Smooth) {
+      smooth = true;
+    }
   }
-  design->Advance(channel, x, count, hold, smooth);
+  design->Advance(channel, x, count, smooth);
+}
+
+// Held samples go straight into the port: one rounding per kept sample, not per output.
+void Reducer::Write(const Voice& voice, int32_t channel, const double* x, int32_t count,
+                    float* out) {
+  if (voice.enabled && voice.mode == OutputMode::Hold && !voice.design->PassesThrough()) {
+    voice.design->WriteHold(out);
+    return;
+  }
+  const double* y = Render(voice, channel, x, count, fromScratch_.data());
+  for (int32_t i = 0; i < count; ++i)
+    out[i] = static_cast<float>(y[i]);
 }
 
 const double* Reducer::Render(const Voice& voice, int32_t channel, const double* x, int32_t count,
-                              double* dry) {
+                              double* scratch) {
   if (!voice.enabled) {
     const double* ring = dry_[static_cast<size_t>(channel)].data();
     const int32_t start = dryWrite_ - LatencyOf(voice.design->Key(), voice.mode);
     for (int32_t i = 0; i < count; ++i)
-      dry[i] = ring[(start + i) & kDryMask];
-    return dry;
+      scratch[i] = ring[(start + i) & kDryMask];
+    return scratch;
   }
   if (voice.design->PassesThrough()) return x;
-  return voice.mode == OutputMode::Hold ? voice.design->HoldOutput() : voice.design->SmoothOutput();
+  if (voice.mode == OutputMode::Smooth) return voice.design->SmoothOutput();
+  voice.design->WriteHold(scratch);
+  return scratch;
 }
 
 // An equal-gain crossfade: the two voices carry the same signal, aligned in time.

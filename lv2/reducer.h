@@ -69,8 +69,10 @@ class Reducer {
   void FinishFade();
   void ProcessChunk(const float* const* in, float* const* out, uint32_t offset, int32_t count);
   void AdvanceDesign(Design* design, int32_t channel, const double* x, int32_t count);
+  void Write(const Voice& voice, int32_t channel, const double* x, int32_t count, float* out);
+  // A voice's output for the chunk, in `scratch` or in the design's own buffer.
   const double* Render(const Voice& voice, int32_t channel, const double* x, int32_t count,
-                       double* dry);
+                       double* scratch);
   void Mix(const double* from, const double* to, int32_t count, float* out) const;
   Design* HeldDesign(DesignKey key) const;
   bool Holds(const Design* design) const;
@@ -84,8 +86,8 @@ class Reducer {
 
   std::vector<std::vector<double>> dry_;  // [channel][kDryLength] the input, as a ring
   int32_t dryWrite_ = 0;                  // where the next input sample goes in each ring
-  std::vector<double> dryFrom_;           // [kChunkLength] a bypassed voice's delayed input
-  std::vector<double> dryTo_;             // the same for the voice faded to
+  std::vector<double> fromScratch_;       // [kChunkLength] the output faded from
+  std::vector<double> toScratch_;         // [kChunkLength] the output faded to
 
   Voice current_;  // what the output is
   Voice next_;     // what it fades to, while `fading_`

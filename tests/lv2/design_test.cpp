@@ -29,14 +29,16 @@ TEST_P(DesignAgainstTheModule, HoldOutputIsTheModulesKeptSamplesBitForBit) {
 
   std::unique_ptr<Design> design(Design::Create(DesignKey{factor, taps}, 1));
   ASSERT_NE(design, nullptr);
+  std::vector<double> held(kChunkLength);
   std::mt19937 engine(9);
   std::uniform_int_distribution<int32_t> chunk(1, kChunkLength);
   for (size_t at = 0; at < x.size();) {
     const int32_t count = std::min<int32_t>(chunk(engine), static_cast<int32_t>(x.size() - at));
-    design->Advance(0, &x[at], count, true, false);
+    design->Advance(0, &x[at], count, false);
+    design->WriteHold(held.data());
     for (int32_t i = 0; i < count; ++i) {
       const double expected = kept[(at + static_cast<size_t>(i)) / static_cast<size_t>(factor)];
-      ASSERT_EQ(std::memcmp(&design->HoldOutput()[i], &expected, sizeof expected), 0)
+      ASSERT_EQ(std::memcmp(&held[static_cast<size_t>(i)], &expected, sizeof expected), 0)
           << "sample " << at + static_cast<size_t>(i);
     }
     at += static_cast<size_t>(count);
