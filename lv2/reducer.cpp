@@ -19,10 +19,10 @@ int32_t FadeLength(double sampleRate) {
   return static_cast<int32_t>(std::lround(samples));
 }
 
-// The samples a new design must take before its output is the settled one: the decimator's
+// The samples a design must take before its output is the settled one: the decimator's
 // history, and for "Smooth" the interpolator's after it.
-int64_t WarmUpOf(const Design& design, OutputMode mode, bool enabled) {
-  if (!enabled || design.PassesThrough()) return 0;
+int64_t HistoryOf(const Design& design, OutputMode mode) {
+  if (design.PassesThrough()) return 0;
   const int64_t taps = design.Key().taps;
   return mode == OutputMode::Smooth ? 2 * taps : taps;
 }
@@ -38,7 +38,8 @@ Reducer::~Reducer() {
 
 bool Reducer::Init() noexcept {
   try {
-    dry_.assign(static_cast<size_t>(channels_), std::vector<double>(kDryLength, 0.0));
+    dry_.assign(static_cast<size_t>(channels_), std::vector<float>(kDryLength, 0.0f));
+    input_.assign(static_cast<size_t>(channels_), std::vector<double>(kChunkLength, 0.0));
     fromScratch_.assign(kChunkLength, 0.0);
     toScratch_.assign(kChunkLength, 0.0);
     waiting_.reserve(kMaxWaiting);
@@ -50,9 +51,10 @@ bool Reducer::Init() noexcept {
 }
 
 void Reducer::Activate(const Controls& controls) noexcept {
-  for (std::vector<double>& ring : dry_)
-    std::fill(ring.begin(), ring.end(), 0.0);
+  for (std::vector<float>& ring : dry_)
+    std::fill(ring.begin(), ring.end(), 0.0f);
   dryWrite_ = 0;
+  dryRecorded_ = kDryLength;  // the silence before the stream
   // Fresh filters; if memory runs out, the old ones go on rather than none.
   Design* fresh = Design::Create(DesignKeyOf(controls), channels_);
   if (fresh == nullptr) fresh = Design::Create(current_.design->Key(), channels_);
@@ -74,7 +76,7 @@ void Reducer::Run(const Controls& controls, const float* const* in, float* const
   uint32_t done = 0;
   while (done < frames) {
     uint32_t count = std::min<uint32_t>(frames - done, kChunkLength);
-    // A chunk never wraps around the dry rings, so the decimators read it in one piece.
+    // A chunk never wraps around the dry rings, so it is copied there in one piece.
     count = std::min<uint32_t>(count, static_cast<uint32_t>(kDryLength - dryWrite_));
     ProcessChunk(in, out, done, static_cast<int32_t>(count));
     done += count;
@@ -132,8 +134,13 @@ void Reducer::StartFade(const Voice& next) {
   next_ = next;
   fading_ = true;
   fadePosition_ = 0;
-  warmUp_ = std::max<int64_t>(
-      0, WarmUpOf(*next.design, next.mode, next.enabled) - next.design->SamplesRun());
+  // A bypassed voice plays the input `latency` samples late, from the rings, which are filled
+  // only while a bypassed voice is heard or awaited: once they reach back that far, the fade
+  // starts where the input was when bypass was asked for, as the host aligns the output.
+  const int64_t needed = next.enabled ? HistoryOf(*next.design, next.mode)
+                                      : LatencyOf(next.design->Key(), next.mode);
+  const int64_t had = next.enabled ? next.design->SamplesRun() : dryRecorded_;
+  warmUp_ = std::max<int64_t>(0, needed - had);
   Release(replaced);
 }
 
@@ -148,15 +155,18 @@ void Reducer::ProcessChunk(const float* const* in, float* const* out, uint32_t o
                            int32_t count) {
   // Every channel's input is taken before any output is written: a host may hand the same
   // buffer for an input and an output.
+  const bool recordDry = !current_.enabled || (fading_ && !next_.enabled);
   for (int32_t c = 0; c < channels_; ++c) {
-    double* x = dry_[static_cast<size_t>(c)].data() + dryWrite_;
     const float* source = in[c] + offset;
+    if (recordDry) std::copy_n(source, count, dry_[static_cast<size_t>(c)].data() + dryWrite_);
+    double* x = input_[static_cast<size_t>(c)].data();
     for (int32_t i = 0; i < count; ++i)
       x[i] = source[i];
   }
+  dryRecorded_ = recordDry ? std::min<int64_t>(dryRecorded_ + count, kDryLength) : 0;
   const bool twoDesigns = fading_ && next_.design != current_.design;
   for (int32_t c = 0; c < channels_; ++c) {
-    const double* x = dry_[static_cast<size_t>(c)].data() + dryWrite_;
+    const double* x = input_[static_cast<size_t>(c)].data();
     AdvanceDesign(current_.design, c, x, count);
     if (twoDesigns) AdvanceDesign(next_.design, c, x, count);
     float* target = out[c] + offset;
@@ -203,7 +213,7 @@ void Reducer::Write(const Voice& voice, int32_t channel, const double* x, int32_
 const double* Reducer::Render(const Voice& voice, int32_t channel, const double* x, int32_t count,
                               double* scratch) {
   if (!voice.enabled) {
-    const double* ring = dry_[static_cast<size_t>(channel)].data();
+    const float* ring = dry_[static_cast<size_t>(channel)].data();
     const int32_t start = dryWrite_ - LatencyOf(voice.design->Key(), voice.mode);
     for (int32_t i = 0; i < count; ++i)
       scratch[i] = ring[(start + i) & kDryMask];

@@ -84,8 +84,12 @@ class Reducer {
   DesignService* service_;
   int32_t fadeLength_;  // samples of one crossfade: 10 ms at the host's rate
 
-  std::vector<std::vector<double>> dry_;  // [channel][kDryLength] the input, as a ring
-  int32_t dryWrite_ = 0;                  // where the next input sample goes in each ring
+  // [channel][kDryLength] the input as the host gave it, as a ring: the bypassed output. In
+  // floats, which holds the port's samples exactly in half the memory the audio thread sweeps.
+  std::vector<std::vector<float>> dry_;
+  int32_t dryWrite_ = 0;                    // where the next input sample goes in each ring
+  int64_t dryRecorded_ = kDryLength;        // samples the rings hold of the recent input
+  std::vector<std::vector<double>> input_;  // [channel][kChunkLength] the chunk being processed
   std::vector<double> fromScratch_;       // [kChunkLength] the output faded from
   std::vector<double> toScratch_;         // [kChunkLength] the output faded to
 
