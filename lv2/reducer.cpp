@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dsp/aligned_memory.h"
+
 namespace lv2plugin {
 namespace {
 
@@ -39,7 +41,9 @@ Reducer::~Reducer() {
 bool Reducer::Init() noexcept {
   try {
     dry_.assign(static_cast<size_t>(channels_), std::vector<float>(kDryLength, 0.0f));
-    input_.assign(static_cast<size_t>(channels_), std::vector<double>(kChunkLength, 0.0));
+    input_ = static_cast<double*>(AlignedAlloc(
+        static_cast<int32_t>(sizeof(double)) * kChunkLength * channels_));
+    if (input_ == nullptr) return false;
     fromScratch_.assign(kChunkLength, 0.0);
     toScratch_.assign(kChunkLength, 0.0);
     waiting_.reserve(kMaxWaiting);
@@ -159,14 +163,14 @@ void Reducer::ProcessChunk(const float* const* in, float* const* out, uint32_t o
   for (int32_t c = 0; c < channels_; ++c) {
     const float* source = in[c] + offset;
     if (recordDry) std::copy_n(source, count, dry_[static_cast<size_t>(c)].data() + dryWrite_);
-    double* x = input_[static_cast<size_t>(c)].data();
+    double* x = input_ + c * kChunkLength;
     for (int32_t i = 0; i < count; ++i)
       x[i] = source[i];
   }
   dryRecorded_ = recordDry ? std::min<int64_t>(dryRecorded_ + count, kDryLength) : 0;
   const bool twoDesigns = fading_ && next_.design != current_.design;
   for (int32_t c = 0; c < channels_; ++c) {
-    const double* x = input_[static_cast<size_t>(c)].data();
+    const double* x = input_ + c * kChunkLength;
     AdvanceDesign(current_.design, c, x, count);
     if (twoDesigns) AdvanceDesign(next_.design, c, x, count);
     float* target = out[c] + offset;

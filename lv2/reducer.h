@@ -89,7 +89,9 @@ class Reducer {
   std::vector<std::vector<float>> dry_;
   int32_t dryWrite_ = 0;                    // where the next input sample goes in each ring
   int64_t dryRecorded_ = kDryLength;        // samples the rings hold of the recent input
-  std::vector<std::vector<double>> input_;  // [channel][kChunkLength] the chunk being processed
+  // [channels * kChunkLength] from AlignedAlloc: the chunk being processed, channel after
+  // channel, each on a cache line, so that the decimator's vector loads never split one.
+  double* input_ = nullptr;
   std::vector<double> fromScratch_;       // [kChunkLength] the output faded from
   std::vector<double> toScratch_;         // [kChunkLength] the output faded to
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/effect_host.h"
@@ -120,22 +121,28 @@ class PluginSide {
   int channels_ = 1;
 };
 
-// Input samples per second of one side over `seconds`, in whole passes of blocks.
-template <class Side>
-double Throughput(Side side, double seconds) {
+// Input samples per second of both sides over about `seconds`, in batches of 64 blocks that
+// alternate between them, so that both meet the same load on a shared machine.
+template <class A, class B>
+std::pair<double, double> Throughputs(A a, B b, double seconds) {
+  double elapsedA = 0.0;
+  double elapsedB = 0.0;
   size_t blocks = 0;
   size_t at = 0;
-  const auto start = std::chrono::steady_clock::now();
-  double elapsed = 0.0;
-  do {
-    for (int b = 0; b < 64; ++b) {
-      side(at);
-      at = (at + kBlock) % kSignal;
-    }
+  while (elapsedA + elapsedB < seconds) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 64; ++i)
+      a((at + static_cast<size_t>(i) * kBlock) % kSignal);
+    elapsedA += Seconds(start);
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 64; ++i)
+      b((at + static_cast<size_t>(i) * kBlock) % kSignal);
+    elapsedB += Seconds(start);
     blocks += 64;
-    elapsed = Seconds(start);
-  } while (elapsed < seconds);
-  return static_cast<double>(blocks) * kBlock / elapsed;
+    at = (at + 64 * kBlock) % kSignal;
+  }
+  const double samples = static_cast<double>(blocks) * kBlock;
+  return {samples / elapsedA, samples / elapsedB};
 }
 
 double Median(std::vector<double> values) {
@@ -182,11 +189,12 @@ int main(int argc, char** argv) {
     std::vector<double> pluginRates;
     std::vector<double> ratios;
     for (int r = 0; r < kRepetitions; ++r) {
+      const auto [moduleRate, pluginRate] =
+          Throughputs([&](size_t at) { moduleSide.Process(x, at); },
+                      [&](size_t at) { pluginSide.Process(at); }, seconds);
       // Per channel-sample: a stereo run does two channels' worth of work.
-      moduleRates.push_back(
-          Throughput([&](size_t at) { moduleSide.Process(x, at); }, seconds) * c.channels);
-      pluginRates.push_back(
-          Throughput([&](size_t at) { pluginSide.Process(at); }, seconds) * c.channels);
+      moduleRates.push_back(moduleRate * c.channels);
+      pluginRates.push_back(pluginRate * c.channels);
       ratios.push_back(moduleRates.back() / pluginRates.back());
     }
     const auto [low, high] = std::minmax_element(ratios.begin(), ratios.end());
