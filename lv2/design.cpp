@@ -7,6 +7,7 @@
 
 #include "dsp/fir_decimator.h"
 #include "dsp/lowpass_design.h"
+#include "lv2/sample_loops.h"
 
 namespace lv2plugin {
 
@@ -76,54 +77,31 @@ void Design::Advance(int32_t channel, const double* in, int32_t count, bool smoo
   }
 }
 
-namespace {
-
-// Each of `groups` kept samples repeated `factor` times. A factor known at compile time lets
-// each group become a few vector stores instead of a short loop.
-template <int kFactor, class Sample>
-void RepeatGroups(const double* kept, int32_t groups, Sample* out) {
-  for (int32_t k = 0; k < groups; ++k) {
-    const Sample value = static_cast<Sample>(kept[k]);
-    for (int j = 0; j < kFactor; ++j)
-      out[k * kFactor + j] = value;
-  }
-}
-
-template <class Sample>
-void RepeatGroups(const double* kept, int32_t groups, int32_t factor, Sample* out) {
-  switch (factor) {
-    case 2: return RepeatGroups<2>(kept, groups, out);
-    case 3: return RepeatGroups<3>(kept, groups, out);
-    case 4: return RepeatGroups<4>(kept, groups, out);
-    case 5: return RepeatGroups<5>(kept, groups, out);
-    case 6: return RepeatGroups<6>(kept, groups, out);
-    case 8: return RepeatGroups<8>(kept, groups, out);
-    default: break;
-  }
-  for (int32_t k = 0; k < groups; ++k)
-    std::fill(out + static_cast<int64_t>(k) * factor, out + static_cast<int64_t>(k + 1) * factor,
-              static_cast<Sample>(kept[k]));
-}
-
-}  // namespace
-
-template <class Sample>
-void Design::Hold(Sample* out) const {
+// Every group but the last is whole; the last may be cut by the chunk's end, and the samples
+// before the first repeat the one kept before.
+void Design::WriteHold(double* out) const {
   const int32_t count = last_.count;
-  const int32_t factor = key_.factor;
-  const int32_t before = last_.firstKept < count ? last_.firstKept : count;
-  std::fill(out, out + before, static_cast<Sample>(last_.heldBefore));
-  if (last_.kept == 0) return;
-  // Every group but the last is whole; the last may be cut by the chunk's end.
-  const int32_t whole = last_.kept - 1;
-  RepeatGroups(kept_.data(), whole, factor, out + before);
-  const int32_t start = before + whole * factor;
-  const int32_t end = start + factor < count ? start + factor : count;
-  std::fill(out + start, out + end, static_cast<Sample>(kept_[static_cast<size_t>(whole)]));
+  int32_t i = 0;
+  for (; i < count && i < last_.firstKept; ++i)
+    out[i] = last_.heldBefore;
+  for (int32_t k = 0; k < last_.kept; ++k) {
+    const int32_t end = i + key_.factor < count ? i + key_.factor : count;
+    for (; i < end; ++i)
+      out[i] = kept_[static_cast<size_t>(k)];
+  }
 }
 
-void Design::WriteHold(double* out) const { Hold(out); }
-void Design::WriteHold(float* out) const { Hold(out); }
+void Design::WriteHold(float* out) const {
+  const int32_t count = last_.count;
+  const int32_t before = last_.firstKept < count ? last_.firstKept : count;
+  std::fill(out, out + before, static_cast<float>(last_.heldBefore));
+  if (last_.kept == 0) return;
+  const int32_t whole = last_.kept - 1;
+  SampleLoopsInUse().repeatGroups(kept_.data(), whole, key_.factor, out + before);
+  const int32_t start = before + whole * key_.factor;
+  const int32_t end = start + key_.factor < count ? start + key_.factor : count;
+  std::fill(out + start, out + end, static_cast<float>(kept_[static_cast<size_t>(whole)]));
+}
 
 void Design::AddSamplesRun(int32_t count) {
   if (samplesRun_ < INT64_MAX - count) samplesRun_ += count;

@@ -64,8 +64,6 @@ class Design {
 
   explicit Design(DesignKey key) : key_(key) {}
   bool Build(int32_t channels);
-  template <class Sample>
-  void Hold(Sample* out) const;
 
   DesignKey key_;
   std::vector<double> taps_;          // [size: key.taps] the designed lowpass

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/aligned_memory.h"
+#include "lv2/sample_loops.h"
 
 namespace lv2plugin {
 namespace {
@@ -159,13 +160,12 @@ void Reducer::ProcessChunk(const float* const* in, float* const* out, uint32_t o
                            int32_t count) {
   // Every channel's input is taken before any output is written: a host may hand the same
   // buffer for an input and an output.
+  const SampleLoops& loops = SampleLoopsInUse();
   const bool recordDry = !current_.enabled || (fading_ && !next_.enabled);
   for (int32_t c = 0; c < channels_; ++c) {
     const float* source = in[c] + offset;
     if (recordDry) std::copy_n(source, count, dry_[static_cast<size_t>(c)].data() + dryWrite_);
-    double* x = input_ + c * kChunkLength;
-    for (int32_t i = 0; i < count; ++i)
-      x[i] = source[i];
+    loops.toDoubles(source, count, input_ + c * kChunkLength);
   }
   dryRecorded_ = recordDry ? std::min<int64_t>(dryRecorded_ + count, kDryLength) : 0;
   const bool twoDesigns = fading_ && next_.design != current_.design;
