@@ -66,12 +66,11 @@ void Design::Advance(int32_t channel, const double* in, int32_t count, bool smoo
   last_.heldBefore = chain.held;
   // The arguments are valid by construction (a live state, 1..kChunkLength samples, a phase
   // the decimator itself left), so the statuses are StatusOk.
-  FirDecimateBlock(in, count, kept_.data(), &last_.kept, key_.factor, &chain.phase,
-                   chain.decimator, workspace_.data(), static_cast<int32_t>(workspace_.size()));
+  FirDecimateBlock(in, count, kept_.data(), &last_.kept, key_.factor, &chain.phase, chain.decimator,
+                   workspace_.data(), static_cast<int32_t>(workspace_.size()));
   if (last_.kept > 0) chain.held = kept_[static_cast<size_t>(last_.kept - 1)];
   if (smooth) {
-    FirInterpolateBlock(kept_.data(), last_.kept, smoothOutput_.data(), count,
-                        chain.interpolator);
+    FirInterpolateBlock(kept_.data(), last_.kept, smoothOutput_.data(), count, chain.interpolator);
   } else {
     FirInterpolatorSkip(kept_.data(), last_.kept, count, chain.interpolator);
   }

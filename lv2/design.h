@@ -56,9 +56,9 @@ class Design {
 
   // What the last Advance kept, for WriteHold.
   struct LastChunk {
-    int32_t count = 0;      // samples advanced
-    int32_t firstKept = 0;  // index of the first kept sample
-    int32_t kept = 0;       // samples kept, in kept_
+    int32_t count = 0;        // samples advanced
+    int32_t firstKept = 0;    // index of the first kept sample
+    int32_t kept = 0;         // samples kept, in kept_
     double heldBefore = 0.0;  // the sample kept before the chunk
   };
 

@@ -42,8 +42,8 @@ Reducer::~Reducer() {
 bool Reducer::Init() noexcept {
   try {
     dry_.assign(static_cast<size_t>(channels_), std::vector<float>(kDryLength, 0.0f));
-    input_ = static_cast<double*>(AlignedAlloc(
-        static_cast<int32_t>(sizeof(double)) * kChunkLength * channels_));
+    input_ = static_cast<double*>(
+        AlignedAlloc(static_cast<int32_t>(sizeof(double)) * kChunkLength * channels_));
     if (input_ == nullptr) return false;
     fromScratch_.assign(kChunkLength, 0.0);
     toScratch_.assign(kChunkLength, 0.0);
@@ -142,8 +142,8 @@ void Reducer::StartFade(const Voice& next) {
   // A bypassed voice plays the input `latency` samples late, from the rings, which are filled
   // only while a bypassed voice is heard or awaited: once they reach back that far, the fade
   // starts where the input was when bypass was asked for, as the host aligns the output.
-  const int64_t needed = next.enabled ? HistoryOf(*next.design, next.mode)
-                                      : LatencyOf(next.design->Key(), next.mode);
+  const int64_t needed =
+      next.enabled ? HistoryOf(*next.design, next.mode) : LatencyOf(next.design->Key(), next.mode);
   const int64_t had = next.enabled ? next.design->SamplesRun() : dryRecorded_;
   warmUp_ = std::max<int64_t>(0, needed - had);
   Release(replaced);

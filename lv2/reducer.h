@@ -87,13 +87,13 @@ class Reducer {
   // [channel][kDryLength] the input as the host gave it, as a ring: the bypassed output. In
   // floats, which holds the port's samples exactly in half the memory the audio thread sweeps.
   std::vector<std::vector<float>> dry_;
-  int32_t dryWrite_ = 0;                    // where the next input sample goes in each ring
-  int64_t dryRecorded_ = kDryLength;        // samples the rings hold of the recent input
+  int32_t dryWrite_ = 0;              // where the next input sample goes in each ring
+  int64_t dryRecorded_ = kDryLength;  // samples the rings hold of the recent input
   // [channels * kChunkLength] from AlignedAlloc: the chunk being processed, channel after
   // channel, each on a cache line, so that the decimator's vector loads never split one.
   double* input_ = nullptr;
-  std::vector<double> fromScratch_;       // [kChunkLength] the output faded from
-  std::vector<double> toScratch_;         // [kChunkLength] the output faded to
+  std::vector<double> fromScratch_;  // [kChunkLength] the output faded from
+  std::vector<double> toScratch_;    // [kChunkLength] the output faded to
 
   Voice current_;  // what the output is
   Voice next_;     // what it fades to, while `fading_`

@@ -20,13 +20,20 @@ void RepeatFixed(const double* kept, int32_t groups, float* out) {
 
 void RepeatGroups(const double* kept, int32_t groups, int32_t factor, float* out) {
   switch (factor) {
-    case 2: return RepeatFixed<2>(kept, groups, out);
-    case 3: return RepeatFixed<3>(kept, groups, out);
-    case 4: return RepeatFixed<4>(kept, groups, out);
-    case 5: return RepeatFixed<5>(kept, groups, out);
-    case 6: return RepeatFixed<6>(kept, groups, out);
-    case 8: return RepeatFixed<8>(kept, groups, out);
-    default: break;
+    case 2:
+      return RepeatFixed<2>(kept, groups, out);
+    case 3:
+      return RepeatFixed<3>(kept, groups, out);
+    case 4:
+      return RepeatFixed<4>(kept, groups, out);
+    case 5:
+      return RepeatFixed<5>(kept, groups, out);
+    case 6:
+      return RepeatFixed<6>(kept, groups, out);
+    case 8:
+      return RepeatFixed<8>(kept, groups, out);
+    default:
+      break;
   }
   for (int32_t k = 0; k < groups; ++k) {
     float* group = out + static_cast<int64_t>(k) * factor;
