@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -222,6 +223,29 @@ TEST_F(HostTools, Lv2applyRendersTheModulesKeptSamplesHeld) {
     ExpectHeldKeptSamples(stereoOut[c], stereo[c], 8, 256);
     ExpectToneRejectedAsTheLowpassDoes(stereoOut[c], stereo[c], 8, 256, c == 0 ? 4000.0 : 15000.0);
   }
+}
+
+// The lv2apply command of the README, as printed there, in a directory holding in.wav.
+TEST_F(HostTools, TheReadmesLv2applyCommandRendersAFile) {
+  std::ifstream readme(std::string(VANTRELL_SOURCE_DIR) + "/README.md");
+  std::string line;
+  std::string command;
+  while (std::getline(readme, line)) {
+    if (line.rfind("lv2apply ", 0) == 0) command = line;
+  }
+  ASSERT_FALSE(command.empty()) << "no line of README.md starts with lv2apply";
+  const std::string directory = Path("readme");
+  ASSERT_EQ(system(("mkdir -p " + directory).c_str()), 0);
+  const std::vector<std::vector<float>> stereo = {NoiseThenTone(5, 1000.0),
+                                                  NoiseThenTone(6, 2000.0)};
+  WriteWav(directory + "/in.wav", stereo);
+  std::remove((directory + "/out.wav").c_str());
+  int status = -1;
+  const std::string log = Run("cd " + directory + " && " + command, &status);
+  ASSERT_EQ(status, 0) << command << "\n" << log;
+  const auto out = ReadWav(directory + "/out.wav");
+  ASSERT_EQ(out.size(), 2u) << command;
+  EXPECT_EQ(out[0].size(), stereo[0].size());
 }
 
 // ecasound's LV2 support takes the control inputs in port order: factor, taps, mode, enabled.
