@@ -11,4 +11,8 @@ void StartCountingHeapCalls();
 // The calls since StartCountingHeapCalls; counting stops.
 int64_t StopCountingHeapCalls();
 
+// Called by the allocator's side (heap_calls_glibc.cpp or heap_calls_sanitizer.cpp) on every
+// allocation and release; counts while counting is on. Allocates nothing.
+void NoteHeapCall();
+
 }  // namespace lv2test

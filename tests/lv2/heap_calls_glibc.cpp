@@ -1,7 +1,6 @@
 // The C library's allocator, interposed: the test executable's definitions win over the
 // library's for every object in the process, the plug-in included, and hand on to glibc's own
 // entry points.
-#include <atomic>
 #include <cstddef>
 
 #include "tests/lv2/heap_calls.h"
@@ -14,46 +13,37 @@ void* __libc_memalign(size_t alignment, size_t size);
 void __libc_free(void* p);
 }
 
-namespace {
-
-std::atomic<bool> counting{false};
-std::atomic<int64_t> calls{0};
-
-void Note() {
-  if (counting.load(std::memory_order_relaxed)) calls.fetch_add(1, std::memory_order_relaxed);
-}
-
-}  // namespace
+using lv2test::NoteHeapCall;
 
 extern "C" {
 
 void* malloc(size_t size) {
-  Note();
+  NoteHeapCall();
   return __libc_malloc(size);
 }
 
 void* calloc(size_t count, size_t size) {
-  Note();
+  NoteHeapCall();
   return __libc_calloc(count, size);
 }
 
 void* realloc(void* p, size_t size) {
-  Note();
+  NoteHeapCall();
   return __libc_realloc(p, size);
 }
 
 void* memalign(size_t alignment, size_t size) {
-  Note();
+  NoteHeapCall();
   return __libc_memalign(alignment, size);
 }
 
 void* aligned_alloc(size_t alignment, size_t size) {
-  Note();
+  NoteHeapCall();
   return __libc_memalign(alignment, size);
 }
 
 int posix_memalign(void** out, size_t alignment, size_t size) {
-  Note();
+  NoteHeapCall();
   void* p = __libc_memalign(alignment, size);
   if (p == nullptr) return 12;  // ENOMEM
   *out = p;
@@ -61,22 +51,8 @@ int posix_memalign(void** out, size_t alignment, size_t size) {
 }
 
 void free(void* p) {
-  if (p != nullptr) Note();
+  if (p != nullptr) NoteHeapCall();
   __libc_free(p);
 }
 
 }  // extern "C"
-
-namespace lv2test {
-
-void StartCountingHeapCalls() {
-  calls.store(0);
-  counting.store(true);
-}
-
-int64_t StopCountingHeapCalls() {
-  counting.store(false);
-  return calls.load();
-}
-
-}  // namespace lv2test

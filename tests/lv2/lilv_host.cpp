@@ -1,6 +1,7 @@
 #include "tests/lv2/lilv_host.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "tests/lv2/heap_calls.h"
@@ -9,6 +10,8 @@ namespace lv2test {
 
 LilvWorld* World() {
   static LilvWorld* world = [] {
+    // The build's bundle, whoever starts the test.
+    setenv("LV2_PATH", VANTRELL_LV2_PATH, 1);
     LilvWorld* w = lilv_world_new();
     lilv_world_load_all(w);
     return w;

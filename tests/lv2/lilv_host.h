@@ -19,7 +19,7 @@ constexpr double kSampleRate = 48000.0;
 // The longest run this host asks for.
 constexpr uint32_t kMaxRun = 8192;
 
-// The plug-ins found through LV2_PATH, loaded once for the process.
+// The plug-ins of the build's bundle (LV2_PATH is set to it), loaded once for the process.
 const LilvPlugin* FindPlugin(const char* uri);
 LilvWorld* World();
 

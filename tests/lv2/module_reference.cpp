@@ -7,6 +7,7 @@
 #include "dsp/lowpass_design.h"
 #include "host/effect_host.h"
 #include "host/module.h"
+#include "tests/dsp/random_samples.h"
 
 namespace lv2test {
 
@@ -49,12 +50,8 @@ std::vector<double> ModuleTaps(int32_t factor, int32_t taps) {
 }
 
 std::vector<float> Noise(size_t count, uint32_t seed) {
-  std::mt19937 engine(seed);
-  std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
-  std::vector<float> samples(count);
-  for (float& s : samples)
-    s = uniform(engine);
-  return samples;
+  const std::vector<double> samples = testing_support::RandomSamples(count, seed);
+  return std::vector<float>(samples.begin(), samples.end());
 }
 
 std::vector<double> ToDoubles(const std::vector<float>& samples) {

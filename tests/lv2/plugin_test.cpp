@@ -92,6 +92,7 @@ TEST(Plugin, FactorOnePassesTheSignalThroughWithNoDelay) {
   const std::vector<std::vector<float>> input = {Noise(5000, 3)};
   for (const float mode : {0.0f, 1.0f}) {
     PluginHost host(kMonoUri, true);
+    ASSERT_TRUE(host.IsLoaded());
     host.Set("factor", 1.0f);
     host.Set("mode", mode);
     host.Activate();
@@ -118,6 +119,7 @@ TEST_P(ReportedLatency, IsTheDelayOfAnImpulse) {
   float latency = -1.0f;
   for (int32_t offset = 0; offset < c.factor; ++offset) {
     PluginHost host(kMonoUri, true);
+    ASSERT_TRUE(host.IsLoaded());
     host.Set("factor", static_cast<float>(c.factor));
     host.Set("taps", static_cast<float>(c.taps));
     host.Set("mode", c.mode);
@@ -141,6 +143,7 @@ TEST_P(ReportedLatency, IsTheDelayOfAnImpulse) {
   EXPECT_GT(latency, centre - 0.5 - 1e-3);
 
   PluginHost bypassed(kMonoUri, true);
+  ASSERT_TRUE(bypassed.IsLoaded());
   bypassed.Set("factor", static_cast<float>(c.factor));
   bypassed.Set("taps", static_cast<float>(c.taps));
   bypassed.Set("mode", c.mode);
@@ -169,6 +172,7 @@ TEST(Plugin, OneStreamCutDifferentlyGivesTheSameOutput) {
     std::vector<std::vector<float>> first;
     for (const std::vector<uint32_t>& cut : cuts) {
       PluginHost host(kStereoUri, true);
+      ASSERT_TRUE(host.IsLoaded());
       host.Set("factor", 5.0f);
       host.Set("taps", 48.0f);
       host.Set("mode", mode);
@@ -193,6 +197,7 @@ TEST(Plugin, OneStreamCutDifferentlyGivesTheSameOutput) {
   std::vector<float> first;
   for (const std::vector<uint32_t>& cut : cuts) {
     PluginHost host(kMonoUri, false);
+    ASSERT_TRUE(host.IsLoaded());
     host.Activate();
     std::vector<float> out;
     size_t at = 0;
@@ -219,6 +224,7 @@ TEST(Plugin, TogglingBypassRampsInsteadOfJumping) {
   constexpr size_t kRun = 256;
   constexpr size_t kLength = kRun * 200;
   PluginHost host(kMonoUri, true);
+  ASSERT_TRUE(host.IsLoaded());
   host.Activate();
   std::vector<float> out;
   for (size_t run = 0; run * kRun < kLength; ++run) {
@@ -289,6 +295,7 @@ TEST(Plugin, RandomSessionStaysFiniteAndRunNeverTouchesTheHeap) {
 // sees the plug-in's allocations at all.
 TEST(Plugin, WithoutAWorkerTheDesignIsMadeInRun) {
   PluginHost host(kMonoUri, false);
+  ASSERT_TRUE(host.IsLoaded());
   host.Activate();
   host.Run(64);
   EXPECT_EQ(host.AudioThreadHeapCalls(), 0);
