@@ -37,6 +37,7 @@ Reducer::Reducer(int32_t channels, double sampleRate, DesignService* service)
 
 Reducer::~Reducer() {
   DropAllDesigns();
+  AlignedFree(input_);
 }
 
 bool Reducer::Init() noexcept {
@@ -229,7 +230,8 @@ const double* Reducer::Render(const Voice& voice, int32_t channel, const double*
   return scratch;
 }
 
-// An equal-gain crossfade: the two voices carry the same signal, aligned in time.
+// A linear (equal-gain) crossfade: the voices carry one signal, in time with each other unless
+// the fade also changes the latency.
 void Reducer::Mix(const double* from, const double* to, int32_t count, float* out) const {
   for (int32_t i = 0; i < count; ++i) {
     const int64_t position = fadePosition_ + i - warmUp_;
