@@ -127,12 +127,12 @@ int32_t FirInterpolatorSkip(const double* kept, int32_t keptLen, int32_t dstLen,
   // the history, so the older ones are not pushed; the write index moves on past all of them.
   const int32_t length = state->phaseLength;
   const int32_t skipped = keptLen > length ? keptLen - length : 0;
-  state->writeIndex = static_cast<int32_t>((state->writeIndex + static_cast<int64_t>(skipped)) %
-                                           length);
+  state->writeIndex =
+      static_cast<int32_t>((state->writeIndex + static_cast<int64_t>(skipped)) % length);
   for (int32_t k = skipped; k < keptLen; ++k)
     Push(*state, kept[k]);
-  state->phase = static_cast<int32_t>(state->phase + static_cast<int64_t>(keptLen) * state->factor -
-                                      dstLen);
+  state->phase =
+      static_cast<int32_t>(state->phase + static_cast<int64_t>(keptLen) * state->factor - dstLen);
   return StatusOk;
 }
 

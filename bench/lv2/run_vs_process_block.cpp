@@ -84,8 +84,7 @@ class PluginSide {
  public:
   PluginSide(LilvWorld* world, const Case& c, const std::vector<double>& x) {
     LilvNode* uri = lilv_new_uri(world, c.uri);
-    const LilvPlugin* plugin =
-        lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
+    const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
     lilv_node_free(uri);
     if (plugin == nullptr) return;
     instance_ = lilv_plugin_instantiate(plugin, 48000.0, nullptr);
@@ -175,8 +174,8 @@ int main(int argc, char** argv) {
       {"urn:vantrell:lv2:stereo", 2, 64, 4, 0.0f, "stereo Hold"},
       {"urn:vantrell:lv2:mono", 1, 64, 4, 1.0f, "mono Smooth"},
   };
-  std::printf("%-12s %5s %6s %14s %14s %16s %8s\n", "plug-in", "taps", "factor",
-              "module M/s", "run() M/s", "run()/module", "goal");
+  std::printf("%-12s %5s %6s %14s %14s %16s %8s\n", "plug-in", "taps", "factor", "module M/s",
+              "run() M/s", "run()/module", "goal");
   int status = 0;
   for (const Case& c : cases) {
     ModuleSide moduleSide(module, c);
