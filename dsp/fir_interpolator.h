@@ -17,7 +17,9 @@ constexpr uint32_t FirInterpolatorTag = 0x46495550;
 // FirFilterOne over the zero-stuffed stream that are not products with a stuffed zero, in the
 // same order. Those products only add zeros, so the value is FirFilterOne's times factor.
 //
-// One block from AlignedAlloc holds the record, the taps dealt out by phase and the history.
+// One block from AlignedAlloc holds the record, the taps dealt out by phase, the history and a
+// scratch line. Outputs of one phase read windows one kept sample apart, so FirInterpolateBlock
+// computes several of them side by side, each in the order above.
 // The fields are visible for reading; only the functions below change them.
 struct FirInterpolator {
   uint32_t tag;         // FirInterpolatorTag while the state is live
@@ -25,6 +27,8 @@ struct FirInterpolator {
                         // of outputs q after a kept sample, oldest sample's first
   double* history;      // [size: 2 * phaseLength] every kept sample is stored at p and
                         // p + phaseLength, so the newest phaseLength are always contiguous
+  double* line;         // [size: phaseLength + 256] scratch of FirInterpolateBlock: the window,
+                        // then the kept samples of a piece of the block
   int32_t tapCount;     // N >= 1
   int32_t factor;       // >= 1
   int32_t phaseLength;  // ceil(N / factor): the most kept samples one output reads

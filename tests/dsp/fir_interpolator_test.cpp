@@ -56,12 +56,13 @@ class FirInterpolatorLiteral : public testing::TestWithParam<std::tuple<int32_t,
 TEST_P(FirInterpolatorLiteral, EqualsFilteringTheZeroStuffedStream) {
   const int32_t tapCount = std::get<0>(GetParam());
   const int32_t factor = std::get<1>(GetParam());
-  constexpr int32_t kOutputs = 3000;
+  constexpr int32_t kOutputs = 6000;
   const std::vector<double> taps = RandomSamples(static_cast<size_t>(tapCount), 7);
   const std::vector<double> kept = RandomSamples(kOutputs / factor + 1, 11);
   const std::vector<double> expected = ZeroStuffedReference(taps, kept, factor, kOutputs);
 
-  const std::vector<int32_t> cuts = {1, 2, 3, 5, 8, 13, 64, 100, 1, 7, 200};
+  // 2000 outputs span several of the block call's internal pieces at the small factors.
+  const std::vector<int32_t> cuts = {1, 2, 3, 5, 8, 13, 64, 100, 1, 7, 200, 2000};
   Interpolator interpolator(taps, factor);
   std::vector<double> block(kOutputs);
   int32_t at = 0;
