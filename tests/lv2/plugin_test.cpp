@@ -291,6 +291,35 @@ TEST(Plugin, RandomSessionStaysFiniteAndRunNeverTouchesTheHeap) {
   }
 }
 
+// After deactivate and activate the plug-in forgets the stream before: the next one comes out
+// as from a fresh instance, for both outputs, also after a fade and in bypass.
+TEST(Plugin, ActivateStartsFromSilence) {
+  const std::vector<std::vector<float>> before = {Noise(7000, 9), Noise(7000, 10)};
+  const std::vector<std::vector<float>> after = {Noise(9000, 11), Noise(9000, 12)};
+  for (const float mode : {0.0f, 1.0f}) {
+    for (const float enabled : {1.0f, 0.0f}) {
+      PluginHost fresh(kStereoUri, true);
+      ASSERT_TRUE(fresh.IsLoaded());
+      fresh.Set("mode", mode);
+      fresh.Set("enabled", enabled);
+      fresh.Activate();
+      PluginHost reused(kStereoUri, true);
+      ASSERT_TRUE(reused.IsLoaded());
+      reused.Activate();
+      reused.Set("taps", 17.0f);  // a fade to other filters, then back to the defaults
+      reused.Process(before, {1000});
+      reused.Set("taps", 64.0f);
+      reused.Set("mode", mode);
+      reused.Set("enabled", enabled);
+      reused.Process(before, {700});
+      reused.Deactivate();
+      reused.Activate();
+      EXPECT_EQ(reused.Process(after, {512, 3}), fresh.Process(after, {4096}))
+          << "mode " << mode << ", enabled " << enabled;
+    }
+  }
+}
+
 // Without a worker the plug-in designs inside run(); the heap calls show that the counter
 // sees the plug-in's allocations at all.
 TEST(Plugin, WithoutAWorkerTheDesignIsMadeInRun) {
