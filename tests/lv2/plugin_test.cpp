@@ -263,8 +263,8 @@ TEST(Plugin, RandomSessionStaysFiniteAndRunNeverTouchesTheHeap) {
     std::uniform_int_distribution<int> taps(5, 2048);
     const std::vector<uint32_t> lengths = RandomCuts(600, 8, kMaxRun);
     for (size_t run = 0; run < lengths.size(); ++run) {
-      if (percent(engine) < 15) host.Set("factor", static_cast<float>(factor(engine)));
-      if (percent(engine) < 15) host.Set("taps", static_cast<float>(taps(engine)));
+      if (percent(engine) < 20) host.Set("factor", static_cast<float>(factor(engine)));
+      if (percent(engine) < 20) host.Set("taps", static_cast<float>(taps(engine)));
       if (percent(engine) < 10) host.Set("mode", static_cast<float>(percent(engine) % 2));
       if (percent(engine) < 10) host.Set("enabled", static_cast<float>(percent(engine) % 2));
       if (percent(engine) < 2) host.Set("taps", 65536.0f);
@@ -273,13 +273,15 @@ TEST(Plugin, RandomSessionStaysFiniteAndRunNeverTouchesTheHeap) {
         host.Activate();
       }
       host.SetInPlace(run % 3 == 0);
+      // Every fourth run is short, so that the next change lands inside the fade it started.
+      const uint32_t frames = run % 4 == 1 ? lengths[run] % 200 : lengths[run];
       for (int c = 0; c < host.channels(); ++c) {
-        const std::vector<float> x = Noise(lengths[run], static_cast<uint32_t>(run * 2 + c));
+        const std::vector<float> x = Noise(frames, static_cast<uint32_t>(run * 2 + c));
         std::copy(x.begin(), x.end(), host.Input(c));
       }
-      host.Run(lengths[run]);
+      host.Run(frames);
       for (int c = 0; c < host.channels(); ++c) {
-        for (uint32_t i = 0; i < lengths[run]; ++i)
+        for (uint32_t i = 0; i < frames; ++i)
           ASSERT_TRUE(std::isfinite(host.Output(c)[i])) << "run " << run << " sample " << i;
       }
       ASSERT_GE(host.Latency(), 0.0f);
