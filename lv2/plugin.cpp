@@ -159,8 +159,13 @@ Plugin* From(LV2_Handle instance) {
   return static_cast<Plugin*>(instance);
 }
 
+// The entry points, each a forwarder that lets no exception out. Which thread calls which is
+// LV2's rule: instantiate, activate, deactivate, cleanup and work away from the audio thread;
+// connect_port anywhere but during run; run and work_response in the audio thread.
+
+// features may be null or lack the worker; null is returned when memory runs out.
 LV2_Handle Instantiate(const LV2_Descriptor* descriptor, double sampleRate, const char*,
-                       const LV2_Feature* const* features) {
+                       const LV2_Feature* const* features) noexcept {
   const LV2_Worker_Schedule* schedule = nullptr;
   for (int i = 0; features != nullptr && features[i] != nullptr; ++i) {
     if (std::strcmp(features[i]->URI, LV2_WORKER__schedule) == 0) {
@@ -176,36 +181,40 @@ LV2_Handle Instantiate(const LV2_Descriptor* descriptor, double sampleRate, cons
   return plugin;
 }
 
-void ConnectPort(LV2_Handle instance, uint32_t port, void* data) {
+// data may be null (a port disconnected): its control then reads as its default.
+void ConnectPort(LV2_Handle instance, uint32_t port, void* data) noexcept {
   From(instance)->Connect(port, data);
 }
 
-void Activate(LV2_Handle instance) {
+// Reads the control ports already connected, so that a stream starts at their settings.
+void Activate(LV2_Handle instance) noexcept {
   From(instance)->Activate();
 }
 
-void Run(LV2_Handle instance, uint32_t frames) {
+// Any frame count, 0 included; every audio port connected.
+void Run(LV2_Handle instance, uint32_t frames) noexcept {
   From(instance)->Run(frames);
 }
 
-void Deactivate(LV2_Handle) {}
+// The next activate starts afresh; nothing to release before.
+void Deactivate(LV2_Handle) noexcept {}
 
-void Cleanup(LV2_Handle instance) {
+void Cleanup(LV2_Handle instance) noexcept {
   delete From(instance);
 }
 
 LV2_Worker_Status Work(LV2_Handle instance, LV2_Worker_Respond_Function respond,
-                       LV2_Worker_Respond_Handle handle, uint32_t size, const void* data) {
+                       LV2_Worker_Respond_Handle handle, uint32_t size, const void* data) noexcept {
   return From(instance)->Work(respond, handle, size, data);
 }
 
-LV2_Worker_Status WorkResponse(LV2_Handle instance, uint32_t size, const void* body) {
+LV2_Worker_Status WorkResponse(LV2_Handle instance, uint32_t size, const void* body) noexcept {
   return From(instance)->WorkResponse(size, body);
 }
 
 const LV2_Worker_Interface kWorkerInterface = {Work, WorkResponse, nullptr};
 
-const void* ExtensionData(const char* uri) {
+const void* ExtensionData(const char* uri) noexcept {
   return std::strcmp(uri, LV2_WORKER__interface) == 0 ? &kWorkerInterface : nullptr;
 }
 

@@ -14,13 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "lv2/plugin_uris.h"
 #include "tests/lv2/module_reference.h"
 
 namespace lv2test {
 namespace {
 
-constexpr char kMonoUri[] = "urn:vantrell:lv2:mono";
-constexpr char kStereoUri[] = "urn:vantrell:lv2:stereo";
+using lv2plugin::kMonoUri;
+using lv2plugin::kStereoUri;
 constexpr int kRate = 48000;
 
 class HostTools : public testing::Test {

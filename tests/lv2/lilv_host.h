@@ -11,10 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "lv2/plugin_uris.h"
+
 namespace lv2test {
 
-constexpr char kMonoUri[] = "urn:vantrell:lv2:mono";
-constexpr char kStereoUri[] = "urn:vantrell:lv2:stereo";
+using lv2plugin::kMonoUri;
+using lv2plugin::kStereoUri;
 constexpr double kSampleRate = 48000.0;
 // The longest run this host asks for.
 constexpr uint32_t kMaxRun = 8192;
