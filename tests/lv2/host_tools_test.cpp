@@ -26,7 +26,16 @@ constexpr int kRate = 48000;
 
 class HostTools : public testing::Test {
  protected:
-  static void SetUpTestSuite() { setenv("LV2_PATH", VANTRELL_LV2_PATH, 1); }
+  // A directory of this run's own: other checkouts may run these tests at the same time.
+  static void SetUpTestSuite() {
+    setenv("LV2_PATH", VANTRELL_LV2_PATH, 1);
+    std::string pattern = testing::TempDir() + "vantrell_lv2_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+  }
+  static void TearDownTestSuite() {
+    if (!directory_.empty()) Run("rm -rf " + directory_);
+  }
 
   // The command's standard output and error; `status` its exit status.
   static std::string Run(const std::string& command, int* status = nullptr) {
@@ -42,9 +51,7 @@ class HostTools : public testing::Test {
     return output;
   }
 
-  static std::string Path(const std::string& name) {
-    return testing::TempDir() + "vantrell_lv2_" + name;
-  }
+  static std::string Path(const std::string& name) { return directory_ + "/" + name; }
 
   // 32-bit float WAV, channels interleaved.
   static void WriteWav(const std::string& path, const std::vector<std::vector<float>>& channels) {
@@ -87,6 +94,8 @@ class HostTools : public testing::Test {
     return x;
   }
 
+  static std::string directory_;
+
   // Every output sample is the module's kept sample n / factor, rounded to float: runs of
   // factor equal samples.
   static void ExpectHeldKeptSamples(const std::vector<float>& out, const std::vector<float>& in,
@@ -122,6 +131,8 @@ class HostTools : public testing::Test {
     EXPECT_NEAR(measured, expected, 1.5);
   }
 };
+
+std::string HostTools::directory_;
 
 TEST_F(HostTools, Lv2lsAndLv2infoSeeBothPluginsWithEveryPortAsDeclared) {
   int status = -1;
