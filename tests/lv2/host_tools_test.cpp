@@ -1,7 +1,7 @@
-// The bundle in the LV2 hosts Debian ships, run as programs: lv2ls and lv2info see both
-// plug-ins with every port as declared; lv2apply and ecasound render files through them, and
-// the result is the module's kept samples, held, with a tone above the new Nyquist frequency
-// rejected as the module's lowpass rejects it.
+// The bundle in the LV2 hosts and tools Debian ships, run as programs: sord_validate finds its
+// data valid; lv2ls and lv2info see both plug-ins with every port as declared; lv2apply and
+// ecasound render files through them, and the result is the module's kept samples, held, with a
+// tone above the new Nyquist frequency rejected as the module's lowpass rejects it.
 #include <gtest/gtest.h>
 #include <sndfile.h>
 
@@ -190,6 +190,21 @@ TEST_F(HostTools, Lv2lsAndLv2infoSeeBothPluginsWithEveryPortAsDeclared) {
     }
     EXPECT_EQ(info.find("\tPort " + std::to_string(symbols.size()) + ":"), std::string::npos);
   }
+}
+
+// sord_validate checks the bundle's data against the LV2 vocabularies it uses: types, ranges
+// and the properties each kind of port may carry.
+TEST_F(HostTools, SordValidateFindsNoErrorInTheBundle) {
+  const std::string vocabularies =
+      "$(find /usr/lib/lv2/core.lv2 /usr/lib/lv2/units.lv2 /usr/lib/lv2/port-props.lv2 "
+      "/usr/lib/lv2/worker.lv2 /usr/lib/lv2/schemas.lv2 -name '*.ttl')";
+  const std::string bundle = std::string(VANTRELL_BUILD_DIR) + "/lib/lv2/vantrell.lv2/";
+  int status = -1;
+  const std::string log = Run(
+      "sord_validate " + vocabularies + " " + bundle + "manifest.ttl " + bundle + "vantrell.ttl",
+      &status);
+  EXPECT_EQ(status, 0) << log;
+  EXPECT_NE(log.find("Found 0 errors"), std::string::npos) << log;
 }
 
 // What `cmake --install` puts under lib/lv2/ is a bundle that hosts find there.
