@@ -5,22 +5,24 @@
 namespace lv2test {
 namespace {
 
-std::atomic<bool> counting{false};
+// Only the thread that started counting counts: a host's worker thread may allocate meanwhile.
+// The executable's own thread-local storage is reached without allocating.
+thread_local bool counting = false;
 std::atomic<int64_t> calls{0};
 
 }  // namespace
 
 void NoteHeapCall() {
-  if (counting.load(std::memory_order_relaxed)) calls.fetch_add(1, std::memory_order_relaxed);
+  if (counting) calls.fetch_add(1, std::memory_order_relaxed);
 }
 
 void StartCountingHeapCalls() {
   calls.store(0);
-  counting.store(true);
+  counting = true;
 }
 
 int64_t StopCountingHeapCalls() {
-  counting.store(false);
+  counting = false;
   return calls.load();
 }
 

@@ -1,12 +1,13 @@
-// Counts the heap calls (allocations and releases) of the whole process while counting is on,
-// by interposing the C library's allocator (or, under AddressSanitizer, through its hooks).
-// The plug-in's allocations reach the same allocator, so a run() that allocates shows here.
+// Counts the heap calls (allocations and releases) that one thread makes while it counts, by
+// interposing the C library's allocator (or, under AddressSanitizer, through its hooks). The
+// plug-in's allocations reach the same allocator, so a run() that allocates shows here.
 #pragma once
 
 #include <cstdint>
 
 namespace lv2test {
 
+// Counting by the calling thread; one thread counts at a time.
 void StartCountingHeapCalls();
 // The calls since StartCountingHeapCalls; counting stops.
 int64_t StopCountingHeapCalls();

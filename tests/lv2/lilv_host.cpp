@@ -34,7 +34,7 @@ bool PluginHost::Queue::Push(uint32_t size, const void* data) {
   return true;
 }
 
-PluginHost::PluginHost(const char* uri, bool withWorker) {
+PluginHost::PluginHost(const char* uri, Worker worker) : worker_mode_(worker) {
   const LilvPlugin* plugin = FindPlugin(uri);
   if (plugin == nullptr) return;
   LilvWorld* world = World();
@@ -65,6 +65,7 @@ PluginHost::PluginHost(const char* uri, bool withWorker) {
   schedule_.schedule_work = Schedule;
   scheduleFeature_.URI = LV2_WORKER__schedule;
   scheduleFeature_.data = &schedule_;
+  const bool withWorker = worker != Worker::kNone;
   const LV2_Feature* features[] = {withWorker ? &scheduleFeature_ : nullptr, nullptr};
   instance_ = lilv_plugin_instantiate(plugin, kSampleRate, features);
   if (instance_ == nullptr) return;
@@ -74,6 +75,8 @@ PluginHost::PluginHost(const char* uri, bool withWorker) {
   }
   inputs_.assign(inputPorts_.size(), std::vector<float>(kMaxRun, 0.0f));
   outputs_.assign(outputPorts_.size(), std::vector<float>(kMaxRun, 0.0f));
+  if (worker == Worker::kThread && worker_ != nullptr)
+    thread_ = std::thread([this] { WorkerThread(); });
   for (uint32_t p = 0; p < ports; ++p)
     lilv_instance_connect_port(instance_, p, &controls_[p]);
   for (size_t c = 0; c < inputPorts_.size(); ++c)
@@ -81,7 +84,18 @@ PluginHost::PluginHost(const char* uri, bool withWorker) {
   ConnectOutputs();
 }
 
+// The worker finishes its jobs and the plug-in receives every response before it is freed, as
+// a host drains its worker before cleanup.
 PluginHost::~PluginHost() {
+  if (thread_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+    DeliverResponses();
+  }
   if (instance_ != nullptr) lilv_instance_free(instance_);
 }
 
@@ -111,37 +125,72 @@ void PluginHost::Run(uint32_t frames) {
   StartCountingHeapCalls();
   lilv_instance_run(instance_, frames);
   audioThreadHeapCalls_ += StopCountingHeapCalls();
-  RunWorker();
+  if (worker_ == nullptr) return;
+  if (worker_mode_ == Worker::kBetweenRuns) RunJobs();
+  DeliverResponses();
 }
 
-void PluginHost::RunWorker() {
-  if (worker_ == nullptr) return;
+void PluginHost::RunJobs() {
   for (int j = 0; j < jobs_.count; ++j) {
     const Message& job = jobs_.messages[j];
     worker_->work(lilv_instance_get_handle(instance_), Respond, this, job.size, job.data);
+    std::lock_guard<std::mutex> lock(mutex_);
     ++workerJobs_;
   }
   jobs_.count = 0;
+}
+
+void PluginHost::WorkerThread() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || jobs_.count > 0; });
+    if (jobs_.count == 0) return;  // stopping, and every job done
+    const Message job = jobs_.messages[0];
+    std::copy(jobs_.messages + 1, jobs_.messages + jobs_.count, jobs_.messages);
+    --jobs_.count;
+    lock.unlock();
+    worker_->work(lilv_instance_get_handle(instance_), Respond, this, job.size, job.data);
+    lock.lock();
+    ++workerJobs_;
+  }
+}
+
+// In the audio thread, after run(): the responses so far, then end_run.
+void PluginHost::DeliverResponses() {
+  Queue ready;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ready = responses_;
+    responses_.count = 0;
+  }
   StartCountingHeapCalls();
-  for (int r = 0; r < responses_.count; ++r) {
-    const Message& response = responses_.messages[r];
+  for (int r = 0; r < ready.count; ++r) {
+    const Message& response = ready.messages[r];
     worker_->work_response(lilv_instance_get_handle(instance_), response.size, response.data);
   }
   if (worker_->end_run != nullptr) worker_->end_run(lilv_instance_get_handle(instance_));
   audioThreadHeapCalls_ += StopCountingHeapCalls();
-  responses_.count = 0;
 }
 
+// From run(): a lock and a copy, no allocation.
 LV2_Worker_Status PluginHost::Schedule(LV2_Worker_Schedule_Handle handle, uint32_t size,
                                        const void* data) {
-  return static_cast<PluginHost*>(handle)->jobs_.Push(size, data) ? LV2_WORKER_SUCCESS
-                                                                  : LV2_WORKER_ERR_NO_SPACE;
+  PluginHost* host = static_cast<PluginHost*>(handle);
+  bool queued;
+  {
+    std::lock_guard<std::mutex> lock(host->mutex_);
+    queued = host->jobs_.Push(size, data);
+  }
+  if (queued) host->wake_.notify_one();
+  return queued ? LV2_WORKER_SUCCESS : LV2_WORKER_ERR_NO_SPACE;
 }
 
+// From work(), on whichever thread runs the jobs.
 LV2_Worker_Status PluginHost::Respond(LV2_Worker_Respond_Handle handle, uint32_t size,
                                       const void* data) {
-  return static_cast<PluginHost*>(handle)->responses_.Push(size, data) ? LV2_WORKER_SUCCESS
-                                                                       : LV2_WORKER_ERR_NO_SPACE;
+  PluginHost* host = static_cast<PluginHost*>(handle);
+  std::lock_guard<std::mutex> lock(host->mutex_);
+  return host->responses_.Push(size, data) ? LV2_WORKER_SUCCESS : LV2_WORKER_ERR_NO_SPACE;
 }
 
 std::vector<std::vector<float>> PluginHost::Process(const std::vector<std::vector<float>>& input,

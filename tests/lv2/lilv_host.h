@@ -1,14 +1,18 @@
 // A small LV2 host on lilv for the tests: one instance of a plug-in found through LV2_PATH,
-// its ports connected to buffers this host owns, and optionally the worker feature, whose jobs
-// run after each run() as an offline host runs them (work, then work_response, then end_run).
+// its ports connected to buffers this host owns, and optionally the worker feature: its jobs
+// run either after each run(), as an offline host runs them, or on a thread of their own, as a
+// real-time host runs them. Responses reach work_response() after each run(), then end_run().
 // Heap calls are counted during run() and work_response(), the plug-in's audio-thread calls.
 #pragma once
 
 #include <lilv/lilv.h>
 #include <lv2/worker/worker.h>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lv2/plugin_uris.h"
@@ -25,9 +29,16 @@ constexpr uint32_t kMaxRun = 8192;
 const LilvPlugin* FindPlugin(const char* uri);
 LilvWorld* World();
 
+// How the host offers the worker feature.
+enum class Worker {
+  kNone,         // not at all: the plug-in designs inside run()
+  kBetweenRuns,  // each job runs after the run() that scheduled it, before the next run()
+  kThread,       // jobs run on a thread of the host's, whenever it gets to them
+};
+
 class PluginHost {
  public:
-  PluginHost(const char* uri, bool withWorker);
+  PluginHost(const char* uri, Worker worker);
   ~PluginHost();
   PluginHost(const PluginHost&) = delete;
   PluginHost& operator=(const PluginHost&) = delete;
@@ -56,7 +67,10 @@ class PluginHost {
 
   // Heap calls counted in run() and work_response() since the host was made.
   int64_t AudioThreadHeapCalls() const { return audioThreadHeapCalls_; }
-  int64_t WorkerJobs() const { return workerJobs_; }
+  int64_t WorkerJobs() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return workerJobs_;
+  }
 
  private:
   // Queues of fixed capacity, so that schedule_work and respond themselves allocate nothing.
@@ -73,7 +87,9 @@ class PluginHost {
                                     const void* data);
   static LV2_Worker_Status Respond(LV2_Worker_Respond_Handle handle, uint32_t size,
                                    const void* data);
-  void RunWorker();
+  void RunJobs();
+  void WorkerThread();
+  void DeliverResponses();
   void ConnectOutputs();
 
   LilvInstance* instance_ = nullptr;
@@ -88,6 +104,11 @@ class PluginHost {
   std::vector<std::vector<float>> inputs_;
   std::vector<std::vector<float>> outputs_;
   bool inPlace_ = false;
+  Worker worker_mode_ = Worker::kNone;
+  std::mutex mutex_;  // guards the queues and stopping_ (the worker thread shares them)
+  std::condition_variable wake_;
+  bool stopping_ = false;
+  std::thread thread_;
   Queue jobs_;
   Queue responses_;
   int64_t audioThreadHeapCalls_ = 0;

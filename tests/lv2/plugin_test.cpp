@@ -61,7 +61,7 @@ TEST_P(AgainstTheModule, HoldRepeatsTheModulesKeptSamplesAndSmoothInterpolatesTh
   for (const float mode : {0.0f, 1.0f}) {
     for (const bool inPlace : {false, true}) {
       SCOPED_TRACE(testing::Message() << "mode " << mode << (inPlace ? ", in place" : ""));
-      PluginHost host(kStereoUri, true);
+      PluginHost host(kStereoUri, Worker::kBetweenRuns);
       ASSERT_TRUE(host.IsLoaded());
       host.Set("factor", static_cast<float>(factor));
       host.Set("taps", static_cast<float>(taps));
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(FactorsAndTaps, AgainstTheModule,
 TEST(Plugin, FactorOnePassesTheSignalThroughWithNoDelay) {
   const std::vector<std::vector<float>> input = {Noise(5000, 3)};
   for (const float mode : {0.0f, 1.0f}) {
-    PluginHost host(kMonoUri, true);
+    PluginHost host(kMonoUri, Worker::kBetweenRuns);
     ASSERT_TRUE(host.IsLoaded());
     host.Set("factor", 1.0f);
     host.Set("mode", mode);
@@ -118,7 +118,7 @@ TEST_P(ReportedLatency, IsTheDelayOfAnImpulse) {
   std::vector<double> average(length, 0.0);
   float latency = -1.0f;
   for (int32_t offset = 0; offset < c.factor; ++offset) {
-    PluginHost host(kMonoUri, true);
+    PluginHost host(kMonoUri, Worker::kBetweenRuns);
     ASSERT_TRUE(host.IsLoaded());
     host.Set("factor", static_cast<float>(c.factor));
     host.Set("taps", static_cast<float>(c.taps));
@@ -142,7 +142,7 @@ TEST_P(ReportedLatency, IsTheDelayOfAnImpulse) {
   EXPECT_LE(latency, centre + 1e-3);
   EXPECT_GT(latency, centre - 0.5 - 1e-3);
 
-  PluginHost bypassed(kMonoUri, true);
+  PluginHost bypassed(kMonoUri, Worker::kBetweenRuns);
   ASSERT_TRUE(bypassed.IsLoaded());
   bypassed.Set("factor", static_cast<float>(c.factor));
   bypassed.Set("taps", static_cast<float>(c.taps));
@@ -171,7 +171,7 @@ TEST(Plugin, OneStreamCutDifferentlyGivesTheSameOutput) {
   for (const float mode : {0.0f, 1.0f}) {
     std::vector<std::vector<float>> first;
     for (const std::vector<uint32_t>& cut : cuts) {
-      PluginHost host(kStereoUri, true);
+      PluginHost host(kStereoUri, Worker::kBetweenRuns);
       ASSERT_TRUE(host.IsLoaded());
       host.Set("factor", 5.0f);
       host.Set("taps", 48.0f);
@@ -196,7 +196,7 @@ TEST(Plugin, OneStreamCutDifferentlyGivesTheSameOutput) {
                                        {30000, "enabled", 1.0f}};
   std::vector<float> first;
   for (const std::vector<uint32_t>& cut : cuts) {
-    PluginHost host(kMonoUri, false);
+    PluginHost host(kMonoUri, Worker::kNone);
     ASSERT_TRUE(host.IsLoaded());
     host.Activate();
     std::vector<float> out;
@@ -223,7 +223,7 @@ TEST(Plugin, OneStreamCutDifferentlyGivesTheSameOutput) {
 TEST(Plugin, TogglingBypassRampsInsteadOfJumping) {
   constexpr size_t kRun = 256;
   constexpr size_t kLength = kRun * 200;
-  PluginHost host(kMonoUri, true);
+  PluginHost host(kMonoUri, Worker::kBetweenRuns);
   ASSERT_TRUE(host.IsLoaded());
   host.Activate();
   std::vector<float> out;
@@ -252,9 +252,15 @@ TEST(Plugin, TogglingBypassRampsInsteadOfJumping) {
 // Random run lengths 0..8192, changes of every control at random moments (also while a fade
 // is going on), bypass toggles and restarts, with a worker as a real-time host has one.
 TEST(Plugin, RandomSessionStaysFiniteAndRunNeverTouchesTheHeap) {
-  for (const char* uri : {kMonoUri, kStereoUri}) {
-    SCOPED_TRACE(uri);
-    PluginHost host(uri, true);
+  struct Session {
+    const char* uri;
+    Worker worker;
+  };
+  for (const Session& session :
+       {Session{kMonoUri, Worker::kBetweenRuns}, Session{kStereoUri, Worker::kBetweenRuns},
+        Session{kStereoUri, Worker::kThread}}) {
+    SCOPED_TRACE(testing::Message() << session.uri << ", worker " << int(session.worker));
+    PluginHost host(session.uri, session.worker);
     ASSERT_TRUE(host.IsLoaded());
     host.Activate();
     std::mt19937 engine(42);
@@ -300,12 +306,12 @@ TEST(Plugin, ActivateStartsFromSilence) {
   const std::vector<std::vector<float>> after = {Noise(9000, 11), Noise(9000, 12)};
   for (const float mode : {0.0f, 1.0f}) {
     for (const float enabled : {1.0f, 0.0f}) {
-      PluginHost fresh(kStereoUri, true);
+      PluginHost fresh(kStereoUri, Worker::kBetweenRuns);
       ASSERT_TRUE(fresh.IsLoaded());
       fresh.Set("mode", mode);
       fresh.Set("enabled", enabled);
       fresh.Activate();
-      PluginHost reused(kStereoUri, true);
+      PluginHost reused(kStereoUri, Worker::kBetweenRuns);
       ASSERT_TRUE(reused.IsLoaded());
       reused.Activate();
       reused.Set("taps", 17.0f);  // a fade to other filters, then back to the defaults
@@ -325,7 +331,7 @@ TEST(Plugin, ActivateStartsFromSilence) {
 // Without a worker the plug-in designs inside run(); the heap calls show that the counter
 // sees the plug-in's allocations at all.
 TEST(Plugin, WithoutAWorkerTheDesignIsMadeInRun) {
-  PluginHost host(kMonoUri, false);
+  PluginHost host(kMonoUri, Worker::kNone);
   ASSERT_TRUE(host.IsLoaded());
   host.Activate();
   host.Run(64);
