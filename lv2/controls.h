@@ -39,9 +39,12 @@ struct DesignKey {
   bool operator!=(const DesignKey& other) const { return !(*this == other); }
 };
 
-// The controls rounded to the nearest integer and clamped to their ranges; NaN gives the default.
+// Factor and taps rounded to the nearest integer and clamped to their ranges; NaN gives the
+// default.
 DesignKey DesignKeyOf(const Controls& controls);
+// Smooth from 0.5 up, else (NaN too) Hold.
 OutputMode OutputModeOf(const Controls& controls);
+// Enabled above 0 and for NaN (the default); 0 and below bypass, as lv2:enabled asks.
 bool EnabledOf(const Controls& controls);
 
 // The module's cutoff rule, as a fraction of the input rate: just below a quarter for factor 2,
