@@ -18,6 +18,7 @@
 
 #include "host/effect_host.h"
 #include "host/module.h"
+#include "host/sample_blocks.h"
 
 namespace {
 
@@ -69,15 +70,20 @@ class ModuleSide {
     for (auto& effect : effects_)
       effect->StopProcessing();
   }
+  // The blocks' records are made once, so that the host's side allocates nothing per block.
   void Process(std::vector<double>& x, size_t at) {
+    inputs_.Set(0, &x[at], kBlock);
+    outputs_.Set(0, out_.data(), kBlock / factor_);
     for (auto& effect : effects_)
-      effect->ProcessSamples(&x[at], kBlock, out_.data(), kBlock / factor_, nullptr);
+      effect->ProcessBlock(inputs_, outputs_, nullptr);
   }
 
  private:
   int32_t factor_;
   std::vector<std::unique_ptr<host::EffectHost>> effects_;
   std::vector<double> out_;
+  host::SampleBlocks inputs_;
+  host::SampleBlocks outputs_;
 };
 
 class PluginSide {
