@@ -1,0 +1,99 @@
+// The DLL loaded and unloaded thousands of times, as hosts do when they scan their plug-ins:
+// each unload must give back everything its load took, thread-local storage slots included,
+// or the host's process runs out of them (about 1,100) and the next load aborts it.
+//
+// Usage: module_load_cycles_tests MODULE
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/effect_host.h"
+#include "host/module.h"
+#include "tests/reliability/heap_in_use.h"
+
+namespace {
+
+std::string modulePath;  // from the command line
+
+constexpr int32_t kBlockLength = 1024;
+
+// The lowest free TLS index of the process: it only moves up when a slot is lost.
+DWORD LowestFreeTlsIndex() {
+  const DWORD index = TlsAlloc();
+  if (index != TLS_OUT_OF_INDEXES) TlsFree(index);
+  return index;
+}
+
+// Private memory committed in the process, heap or not.
+size_t CommittedPrivateBytes() {
+  size_t committed = 0;
+  MEMORY_BASIC_INFORMATION region;
+  for (const char* address = nullptr;
+       VirtualQuery(address, &region, sizeof region) == sizeof region;
+       address = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) committed += region.RegionSize;
+  }
+  return committed;
+}
+
+// One cycle: the module loaded, one effect created, run over a few blocks and destroyed, the
+// module unloaded. False when the module or the effect could not be had.
+bool LoadRunAndUnload() {
+  const host::Module module(modulePath);
+  if (!module.IsLoaded()) return false;
+  host::HostSettings settings;
+  settings.blockLength = kBlockLength;
+  settings.inputFormat = host::MakePinFormat(kPinPlayBuffer, kBlockLength);
+  settings.outputFormat = host::MakePinFormat(kPinPlayBuffer, kBlockLength);
+  host::EffectHost effect(module, settings);
+  if (!effect.IsLoaded()) return false;
+  effect.DescribeParameters();
+  std::vector<double> input(kBlockLength, 0.25);
+  std::vector<double> output(kBlockLength / 2);
+  effect.StartProcessing();
+  for (int block = 0; block < 3; ++block) {
+    effect.ProcessSamples(input.data(), kBlockLength, output.data(), kBlockLength / 2, nullptr);
+  }
+  effect.StopProcessing();
+  effect.Destroy();
+  return true;
+}
+
+TEST(ModuleLoadCyclesTest, FiveThousandLoadsAndUnloadsGiveEverythingBack) {
+  // The first loads bring what stays with the process (user32 and what it sets up).
+  for (int cycle = 0; cycle < 20; ++cycle) ASSERT_TRUE(LoadRunAndUnload());
+  const DWORD tlsBefore = LowestFreeTlsIndex();
+  const size_t heapBefore = reliability::HeapInUse();
+  const size_t committedBefore = CommittedPrivateBytes();
+
+  constexpr int kCycles = 5000;
+  for (int cycle = 0; cycle < kCycles; ++cycle) {
+    ASSERT_TRUE(LoadRunAndUnload()) << "cycle " << cycle;
+  }
+
+  EXPECT_EQ(LowestFreeTlsIndex(), tlsBefore);
+  // A leak of one allocation per cycle would show as kCycles times its size.
+  const size_t heapAfter = reliability::HeapInUse();
+  EXPECT_LE(heapAfter, heapBefore + 16 * 1024)
+      << "heap in use grew from " << heapBefore << " to " << heapAfter << " bytes";
+  const size_t committedAfter = CommittedPrivateBytes();
+  EXPECT_LE(committedAfter, committedBefore + 256 * 1024)
+      << "committed memory grew from " << committedBefore << " to " << committedAfter;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s MODULE\n", argv[0]);
+    return 2;
+  }
+  modulePath = argv[1];
+  return RUN_ALL_TESTS();
+}
