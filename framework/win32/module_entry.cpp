@@ -2,6 +2,7 @@
 // code has constructed the module's static objects, the application object among them, before
 // it calls DllMain, and destroys them only after.
 #include "framework/module_start.h"
+#include "framework/win32/module_windows.h"
 #include "framework/win32/user32.h"
 
 // libstdc++'s release of what it allocates for itself when it is loaded: the reserve from
@@ -17,9 +18,12 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_DETACH) {
       StopApplication();
       // Unloaded by FreeLibrary (not at the process's exit, when nothing needs giving back):
-      // a host that loads and unloads the module all day must end with the memory it began
-      // with. Nothing of the module throws after this.
-      if (!reserved) __gnu_cxx::__freeres();
+      // no window may keep code of the module, and a host that loads and unloads the module
+      // all day must end with the memory it began with. Nothing of the module throws after.
+      if (!reserved) {
+        win32::ReleaseModuleWindows();
+        __gnu_cxx::__freeres();
+      }
     }
     return TRUE;
   } catch (...) {

@@ -1,8 +1,10 @@
-// The DLL loaded and unloaded thousands of times, as hosts do when they scan their plug-ins:
-// each unload must give back everything its load took, thread-local storage slots included,
-// or the host's process runs out of them (about 1,100) and the next load aborts it.
+// What unloading the DLL leaves behind. Hosts load and unload it thousands of times when they
+// scan their plug-ins: each unload must give back everything its load took, thread-local
+// storage slots included, or the process runs out of them (about 1,100) and the next load
+// aborts it. And a host may unload it with an effect still alive: no window may be left whose
+// code has gone with the module.
 //
-// Usage: module_load_cycles_tests MODULE
+// Usage: module_unload_tests MODULE
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -66,7 +68,8 @@ bool LoadRunAndUnload() {
 
 TEST(ModuleLoadCyclesTest, FiveThousandLoadsAndUnloadsGiveEverythingBack) {
   // The first loads bring what stays with the process (user32 and what it sets up).
-  for (int cycle = 0; cycle < 20; ++cycle) ASSERT_TRUE(LoadRunAndUnload());
+  for (int cycle = 0; cycle < 20; ++cycle)
+    ASSERT_TRUE(LoadRunAndUnload());
   const DWORD tlsBefore = LowestFreeTlsIndex();
   const size_t heapBefore = reliability::HeapInUse();
   const size_t committedBefore = CommittedPrivateBytes();
@@ -84,6 +87,42 @@ TEST(ModuleLoadCyclesTest, FiveThousandLoadsAndUnloadsGiveEverythingBack) {
   const size_t committedAfter = CommittedPrivateBytes();
   EXPECT_LE(committedAfter, committedBefore + 256 * 1024)
       << "committed memory grew from " << committedBefore << " to " << committedAfter;
+}
+
+// A host that answers the block length and the pin counts and nothing else.
+int32_t VANTRELL_STDCALL AnswerLengthAndPins(host::EffectObject*, int32_t opcode, int32_t,
+                                             intptr_t) {
+  if (opcode == 11) return kBlockLength;
+  return opcode == 129 || opcode == 130 ? 1 : 0;
+}
+
+TEST(ModuleUnloadTest, UnloadingWithAnEffectAliveLeavesNoWindowOfItsCode) {
+  HWND dialog = nullptr;
+  HWND edit = nullptr;
+  {
+    const host::Module module(modulePath);
+    ASSERT_TRUE(module.IsLoaded()) << module.Error();
+    // Created and never destroyed: the host forgets it and unloads the module.
+    host::EffectObject* effect = module.LoadEffect()(&AnswerLengthAndPins, 0, 0);
+    ASSERT_NE(effect, nullptr);
+    dialog = static_cast<HWND>(host::TableOf(effect)->getWindowHandle(effect));
+    ASSERT_TRUE(IsWindow(dialog));
+    edit = GetWindow(dialog, GW_CHILD);
+    ASSERT_TRUE(IsWindow(edit));
+  }
+  // Whatever a host's loop or another window may still send or post to them runs no code of
+  // the unloaded module.
+  EXPECT_FALSE(IsWindow(dialog));
+  EXPECT_FALSE(IsWindow(edit));
+  EXPECT_EQ(SendMessageA(dialog, WM_GETTEXTLENGTH, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(edit, WM_GETTEXTLENGTH, 0, 0), 0);
+  PostMessageA(dialog, WM_CLOSE, 0, 0);
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+    DispatchMessageA(&message);
+
+  // The module loads and works again afterwards.
+  ASSERT_TRUE(LoadRunAndUnload());
 }
 
 }  // namespace
