@@ -10,17 +10,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "host/effect_host.h"
 #include "host/module.h"
+#include "tests/module/module_under_test.h"
 #include "tests/reliability/heap_in_use.h"
 
 namespace {
-
-std::string modulePath;  // from the command line
 
 constexpr int32_t kBlockLength = 1024;
 
@@ -46,13 +44,9 @@ size_t CommittedPrivateBytes() {
 // One cycle: the module loaded, one effect created, run over a few blocks and destroyed, the
 // module unloaded. False when the module or the effect could not be had.
 bool LoadRunAndUnload() {
-  const host::Module module(modulePath);
+  const host::Module module(module_test::ModulePath());
   if (!module.IsLoaded()) return false;
-  host::HostSettings settings;
-  settings.blockLength = kBlockLength;
-  settings.inputFormat = host::MakePinFormat(kPinPlayBuffer, kBlockLength);
-  settings.outputFormat = host::MakePinFormat(kPinPlayBuffer, kBlockLength);
-  host::EffectHost effect(module, settings);
+  host::EffectHost effect(module, module_test::PlayBufferHost(kBlockLength));
   if (!effect.IsLoaded()) return false;
   effect.DescribeParameters();
   std::vector<double> input(kBlockLength, 0.25);
@@ -100,7 +94,7 @@ TEST(ModuleUnloadTest, UnloadingWithAnEffectAliveLeavesNoWindowOfItsCode) {
   HWND dialog = nullptr;
   HWND edit = nullptr;
   {
-    const host::Module module(modulePath);
+    const host::Module module(module_test::ModulePath());
     ASSERT_TRUE(module.IsLoaded()) << module.Error();
     // Created and never destroyed: the host forgets it and unloads the module.
     host::EffectObject* effect = module.LoadEffect()(&AnswerLengthAndPins, 0, 0);
@@ -126,13 +120,3 @@ TEST(ModuleUnloadTest, UnloadingWithAnEffectAliveLeavesNoWindowOfItsCode) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s MODULE\n", argv[0]);
-    return 2;
-  }
-  modulePath = argv[1];
-  return RUN_ALL_TESTS();
-}
