@@ -11,6 +11,8 @@ function(vantrell_build_module_apart)
   set(dll ${CMAKE_BINARY_DIR}/bin/Vantrell.dll)
   ExternalProject_Add(vantrell_module_build
     SOURCE_DIR ${PROJECT_SOURCE_DIR}
+    # Its steps' stamps inside it too: a build directory removed is configured afresh.
+    PREFIX ${module_build}
     BINARY_DIR ${module_build}
     CMAKE_GENERATOR ${CMAKE_GENERATOR}
     CMAKE_ARGS
