@@ -4,9 +4,12 @@
 // properties keep the object and the replaced procedure.
 #include "framework/win32/user32.h"
 
+#include <vector>
+
 #include "framework/backend.h"
 #include "framework/framework_access.h"
 #include "framework/win32/handles.h"
+#include "framework/win32/module_windows.h"
 #include "framework/win32/thread_slot.h"
 
 namespace {
@@ -96,7 +99,57 @@ bool RegisterPlainWindowClass() {
   return RegisterClassA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
+// Adds the window to the list (a std::vector<HWND>).
+BOOL CALLBACK Collect(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
+// Adds a top-level window of this process and all its descendants to the list.
+BOOL CALLBACK CollectWithDescendants(HWND window, LPARAM list) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != GetCurrentProcessId()) return TRUE;
+  Collect(window, list);
+  EnumChildWindows(window, &Collect, list);
+  return TRUE;
+}
+
+// Takes this module's procedures out of a window that is to outlive the module.
+void LetGo(HWND window) {
+  CWnd* object = ObjectOf(window);
+  if (object && GetWindowLongPtrA(window, GWLP_WNDPROC) ==
+                    reinterpret_cast<LONG_PTR>(&ObjectWindowProcedure)) {
+    backend::Detach(*object);
+  }
+  if (GetWindowLongPtrA(window, DWLP_DLGPROC) == reinterpret_cast<LONG_PTR>(&DialogProcedure)) {
+    SetWindowLongPtrA(window, DWLP_DLGPROC, 0);
+  }
+}
+
 }  // namespace
+
+namespace win32 {
+
+void ReleaseModuleWindows() {
+  std::vector<HWND> windows;  // top-level windows, each followed by its descendants
+  EnumWindows(&CollectWithDescendants, reinterpret_cast<LPARAM>(&windows));
+  const LONG_PTR module = reinterpret_cast<LONG_PTR>(backend::ThisModule());
+  // Destroyed as the effect would destroy them (children go with their parent), which only
+  // the thread that created a window can do.
+  for (HWND window : windows) {
+    if (IsWindow(window) && GetWindowLongPtrA(window, GWLP_HINSTANCE) == module) {
+      DestroyWindow(window);
+    }
+  }
+  // The windows of other threads stay, with the system's procedures only.
+  for (HWND window : windows) {
+    if (IsWindow(window)) LetGo(window);
+  }
+  UnregisterClassA(backend::kPlainWindowClass, reinterpret_cast<HINSTANCE>(module));
+}
+
+}  // namespace win32
 
 namespace backend {
 

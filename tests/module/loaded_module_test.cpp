@@ -14,14 +14,13 @@
 #include "host/module.h"
 #include "panel/resource_ids.h"
 #include "protocol/requests.h"
+#include "tests/module/module_under_test.h"
 
 namespace {
 
-std::string modulePath;  // from the command line
-
 class LoadedModuleTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { module = new host::Module(modulePath); }
+  static void SetUpTestSuite() { module = new host::Module(module_test::ModulePath()); }
   static void TearDownTestSuite() {
     delete module;
     module = nullptr;
@@ -29,11 +28,8 @@ class LoadedModuleTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(module->IsLoaded()) << module->Error(); }
 
   static host::HostSettings PlayBuffer(int32_t blockLength) {
-    host::HostSettings settings;
+    host::HostSettings settings = module_test::PlayBufferHost(blockLength);
     settings.hostParam = 4321;
-    settings.blockLength = blockLength;
-    settings.inputFormat = host::MakePinFormat(kPinPlayBuffer, blockLength);
-    settings.outputFormat = host::MakePinFormat(kPinPlayBuffer, blockLength);
     return settings;
   }
 
@@ -155,13 +151,3 @@ TEST_F(LoadedModuleTest, ProjectSavedFromOneInstanceRestoresAnother) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s MODULE\n", argv[0]);
-    return 2;
-  }
-  modulePath = argv[1];
-  return RUN_ALL_TESTS();
-}

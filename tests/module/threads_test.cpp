@@ -8,8 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,12 +18,10 @@
 #include "host/effect_host.h"
 #include "host/module.h"
 #include "panel/resource_ids.h"
+#include "tests/module/module_under_test.h"
 #include "tests/reliability/heap_in_use.h"
 
 namespace {
-
-std::string modulePath;          // from the command line
-bool serialiseCreation = false;  // --serialise-creation
 
 constexpr int kThreads = 8;
 constexpr int32_t kBlockLength = 1024;
@@ -57,14 +53,6 @@ std::vector<double> TestSignal() {
   return signal;
 }
 
-host::HostSettings PlayBufferHost() {
-  host::HostSettings settings;
-  settings.blockLength = kBlockLength;
-  settings.inputFormat = host::MakePinFormat(kPinPlayBuffer, kBlockLength);
-  settings.outputFormat = host::MakePinFormat(kPinPlayBuffer, kBlockLength);
-  return settings;
-}
-
 // One effect from creation to destruction: declared, configured by host and user, its saved
 // settings loaded back, run, saved again and destroyed.
 LifeResult LiveOneEffect(const host::Module& module, const LifeSettings& life,
@@ -73,8 +61,8 @@ LifeResult LiveOneEffect(const host::Module& module, const LifeSettings& life,
   std::unique_ptr<host::EffectHost> effect;
   {
     std::unique_lock<std::mutex> lock(creation, std::defer_lock);
-    if (serialiseCreation) lock.lock();
-    effect = std::make_unique<host::EffectHost>(module, PlayBufferHost());
+    if (module_test::HasOption("--serialise-creation")) lock.lock();
+    effect = std::make_unique<host::EffectHost>(module, module_test::PlayBufferHost(kBlockLength));
   }
   if (!effect->IsLoaded()) return result;
   effect->DescribeParameters();
@@ -113,7 +101,7 @@ LifeResult LiveOneEffect(const host::Module& module, const LifeSettings& life,
 class EffectThreadsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    module_ = std::make_unique<host::Module>(modulePath);
+    module_ = std::make_unique<host::Module>(module_test::ModulePath());
     ASSERT_TRUE(module_->IsLoaded()) << module_->Error();
     // What each life gives alone, on this thread, before any other runs.
     for (const LifeSettings& life : kSettings) {
@@ -178,19 +166,3 @@ TEST_F(EffectThreadsTest, AfterThreadsRanTogetherTheHeapStaysFlat) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--serialise-creation") == 0) {
-      serialiseCreation = true;
-    } else {
-      modulePath = argv[i];
-    }
-  }
-  if (modulePath.empty()) {
-    std::fprintf(stderr, "usage: %s MODULE [--serialise-creation]\n", argv[0]);
-    return 2;
-  }
-  return RUN_ALL_TESTS();
-}
