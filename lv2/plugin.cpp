@@ -4,6 +4,7 @@
 #include <lv2/core/lv2.h>
 #include <lv2/worker/worker.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -75,6 +76,7 @@ class Plugin final : public DesignService {
   }
 
   void Run(uint32_t frames) noexcept {
+    if (responseLost_.exchange(false, std::memory_order_acquire)) reducer_.OnDesigned(nullptr);
     reducer_.Run(ReadControls(), inputs_, outputs_, frames);
     WriteLatency();
   }
@@ -93,6 +95,8 @@ class Plugin final : public DesignService {
     // A null design also answers, so that run() may ask again.
     if (respond(handle, sizeof design, &design) != LV2_WORKER_SUCCESS) {
       delete design;
+      // The host could not queue the answer: the next run() learns of it and asks again.
+      responseLost_.store(true, std::memory_order_release);
       return LV2_WORKER_ERR_NO_SPACE;
     }
     return LV2_WORKER_SUCCESS;
@@ -145,6 +149,8 @@ class Plugin final : public DesignService {
 
   int32_t channels_;
   const LV2_Worker_Schedule* schedule_;  // the host's worker, or null
+  // Set by the worker when the host refused its answer, taken by run(); lock-free.
+  std::atomic<bool> responseLost_{false};
   Reducer reducer_;
   const float* factor_ = nullptr;
   const float* taps_ = nullptr;

@@ -190,6 +190,10 @@ LV2_Worker_Status PluginHost::Respond(LV2_Worker_Respond_Handle handle, uint32_t
                                       const void* data) {
   PluginHost* host = static_cast<PluginHost*>(handle);
   std::lock_guard<std::mutex> lock(host->mutex_);
+  if (host->refusedResponses_ > 0) {
+    --host->refusedResponses_;
+    return LV2_WORKER_ERR_NO_SPACE;
+  }
   return host->responses_.Push(size, data) ? LV2_WORKER_SUCCESS : LV2_WORKER_ERR_NO_SPACE;
 }
 

@@ -71,6 +71,11 @@ class PluginHost {
     std::lock_guard<std::mutex> lock(mutex_);
     return workerJobs_;
   }
+  // The next `count` responses of the worker are refused, as by a host whose queue is full.
+  void RefuseResponses(int count) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    refusedResponses_ = count;
+  }
 
  private:
   // Queues of fixed capacity, so that schedule_work and respond themselves allocate nothing.
@@ -113,6 +118,7 @@ class PluginHost {
   Queue responses_;
   int64_t audioThreadHeapCalls_ = 0;
   int64_t workerJobs_ = 0;
+  int refusedResponses_ = 0;  // responses still to refuse
 };
 
 }  // namespace lv2test

@@ -342,5 +342,21 @@ TEST(Plugin, WithoutAWorkerTheDesignIsMadeInRun) {
   EXPECT_EQ(host.WorkerJobs(), 0);
 }
 
+// A host whose response queue is full drops the design the worker made; a later run asks
+// again, so the change still takes effect.
+TEST(Plugin, AResponseTheHostCouldNotQueueIsAskedForAgain) {
+  PluginHost host(kMonoUri, Worker::kBetweenRuns);
+  ASSERT_TRUE(host.IsLoaded());
+  host.Set("factor", 4.0f);
+  host.Set("taps", 64.0f);
+  host.Activate();
+  host.Run(256);
+  host.RefuseResponses(1);
+  host.Set("factor", 8.0f);
+  for (int run = 0; run < 16; ++run)
+    host.Run(1024);
+  EXPECT_EQ(host.Latency(), 35.0f);  // (taps - 1) / 2 + (factor - 1) / 2, rounded down
+}
+
 }  // namespace
 }  // namespace lv2test
