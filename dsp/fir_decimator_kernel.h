@@ -1,7 +1,7 @@
 #ifndef VANTRELL_DSP_FIR_DECIMATOR_KERNEL_H_
 #define VANTRELL_DSP_FIR_DECIMATOR_KERNEL_H_
 
-// Inside the block decimator: the kept outputs of one block as its vector kernels see them. The
+// Inside the decimators: the kept outputs of one run as the vector kernels see them. The
 // kernels of each instruction set live in a source file of their own, compiled for it.
 
 #include <cstdint>
@@ -22,33 +22,54 @@ struct WindowJob {
   double* dst;         // [size: count]
 };
 
-// The outputs read from the samples dealt out by phase, so that consecutive outputs lie next to
-// each other: tap i of output k is phases[(i % factor) * phaseStride + k + i / factor].
+// The outputs read from the samples in polyphase form, so that consecutive outputs lie next to
+// each other: tap i of output k is phases[(i % factor) * phaseStride + k + i / factor]. Only
+// phases below tapCount are ever read (all of them when factor <= tapCount).
 struct PhaseJob {
   const double* taps;    // [size: tapCount] reversed, as FirState keeps them
-  int32_t tapCount;      // N > factor
-  const double* phases;  // [size: factor * phaseStride]; kWidth - 1 readable elements past the
-                         // last output's samples of each phase
+  int32_t tapCount;      // N >= 1
+  const double* phases;  // each phase holds count + (N - 1) / factor samples from here; nothing
+                         // past them is read
   int32_t phaseStride;   // distance between the starts of two phases
   int32_t factor;        // > 0
   int32_t count;         // outputs to write, > 0
   double* dst;           // [size: count]
 };
 
+// New samples of a stream dealt into its polyphase history. The sample at window index t (its
+// stream index plus tapCount - 1) goes to phase t % factor, row t / factor; a phase at or past
+// `phaseCount` is never read and so not kept.
+struct DealJob {
+  const double* src;    // [size: count] the new samples
+  int32_t count;        // > 0
+  int64_t firstIndex;   // window index of src[0], >= 0
+  int32_t factor;       // > 0
+  int32_t phaseCount;   // phases kept: min(factor, tapCount)
+  double* history;      // phase 0 at row `firstRow`; row r of phase p at
+                        // history + p * phaseStride + (r - firstRow)
+  int64_t firstRow;     // the row stored first in each phase; rows before it are gone
+  int32_t phaseStride;  // distance between the starts of two phases
+};
+
 // The kernels of one vector width.
 struct DecimationKernels {
+  int32_t width;  // doubles per vector
   void (*fromWindows)(const WindowJob& job);
   // Deals the windows' samples out by phase into `phases`, phaseStride apart, then reads them
   // from there. For factors up to tapCount / 3: the dealing then reads nothing past head.
   void (*fromPhases)(const WindowJob& job, double* phases, int32_t phaseStride);
+  void (*dealSamples)(const DealJob& job);
+  void (*fromHistory)(const PhaseJob& job);
 };
 
 // Two lanes of 128 bits; SSE2 is the baseline of both builds.
 extern const DecimationKernels Sse2Kernels;
 // Four lanes of 256 bits; use only where AVX2 is usable.
 extern const DecimationKernels Avx2Kernels;
+// Eight lanes of 512 bits; use only where AVX-512F is usable.
+extern const DecimationKernels Avx512Kernels;
 
-// Padding that a phase needs past its last output's samples: the widest vector's lanes - 1.
-constexpr int32_t kPhasePadding = 3;
+// The kernels of the width FirDecimatorWidthInUse() names.
+const DecimationKernels& KernelsInUse();
 
 #endif  // VANTRELL_DSP_FIR_DECIMATOR_KERNEL_H_

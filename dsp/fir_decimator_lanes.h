@@ -11,6 +11,7 @@
 //
 // A Lanes type provides:
 //   Vector                        a vector of kWidth doubles
+//   Mask                          which of a vector's first lanes a partial load reads
 //   kWidth                        lanes per vector
 //   kGroups                       vectors accumulated side by side, to hide the adder's latency
 //   kPhaseGroups                  the same when reading from the phases, where a pass keeps no
@@ -20,12 +21,15 @@
 //   Broadcast(p)                  *p in every lane
 //   BroadcastTaps(p, out)         out[c] holds p[c] in every lane, c < kWidth
 //   Load(p)                       lane l is p[l]
+//   FirstLanes(n)                 the mask of lanes 0 .. n-1, 0 < n < kWidth
+//   LoadFirst(p, mask)            lane l is p[l] for the lanes of mask, nothing else is read
 //   LoadColumns(rows, i, out)     lane l of out[c] is rows[l][i + c], c < kWidth
 //   LoadColumn(rows, i)           lane l is rows[l][i]
 //   Deinterleave(p, out)          lane l of out[0] is p[2l], of out[1] p[2l + 1]
 //   Store(out, v)                 lane l to out[l]
 
 #include <cstdint>
+#include <cstring>
 
 #include "dsp/fir_decimator_kernel.h"
 
@@ -87,7 +91,7 @@ struct WindowPass {
     StoreGroups<Lanes, Groups>(acc, firstOutput, job.count, job.dst);
   }
 
-  // Where output k's window starts; also asked for k past the last output by the dealing.
+  // Where output k's window starts.
   static const double* WindowOf(const WindowJob& job, int32_t output) {
     const int64_t index = job.firstIndex + static_cast<int64_t>(output) * job.factor;
     const int32_t reach = job.tapCount - 1;
@@ -95,13 +99,26 @@ struct WindowPass {
   }
 };
 
-// One pass over outputs firstOutput .. firstOutput + Groups * kWidth - 1, read from the phases.
-// Lanes past the last output read the phases' padding and are not stored.
+// One pass over outputs firstOutput .. firstOutput + Groups * kWidth - 1 (fewer in the last
+// group of the job), read from the phases. Each tap loads every group's consecutive outputs.
 template <class Lanes, int Groups>
 struct PhasePass {
+  using Vector = typename Lanes::Vector;
+  using Mask = typename Lanes::Mask;
+  static constexpr int kWidth = Lanes::kWidth;
+
   static void Run(const PhaseJob& job, int32_t firstOutput) {
-    using Vector = typename Lanes::Vector;
-    constexpr int kWidth = Lanes::kWidth;
+    const int32_t lastLanes = job.count - firstOutput - (Groups - 1) * kWidth;
+    if (lastLanes >= kWidth) {
+      Accumulate<false>(job, firstOutput, Mask());
+    } else {
+      Accumulate<true>(job, firstOutput, Lanes::FirstLanes(lastLanes));
+    }
+  }
+
+  // With kPartialLast, the last group's lanes past the job's end read nothing.
+  template <bool kPartialLast>
+  static void Accumulate(const PhaseJob& job, int32_t firstOutput, Mask lastMask) {
     Vector acc[Groups];
     for (int g = 0; g < Groups; ++g)
       acc[g] = Lanes::Zero();
@@ -112,8 +129,12 @@ struct PhasePass {
     int32_t phase = 0;
     for (int32_t i = 0; i < job.tapCount; ++i) {
       const Vector tap = Lanes::Broadcast(job.taps + i);
-      for (int g = 0; g < Groups; ++g)
-        acc[g] = Lanes::Add(acc[g], Lanes::Mul(tap, Lanes::Load(samples + g * kWidth)));
+      for (int g = 0; g < Groups; ++g) {
+        const bool partial = kPartialLast && g == Groups - 1;
+        const Vector sample = partial ? Lanes::LoadFirst(samples + g * kWidth, lastMask)
+                                      : Lanes::Load(samples + g * kWidth);
+        acc[g] = Lanes::Add(acc[g], Lanes::Mul(tap, sample));
+      }
       phase = phase + 1;
       samples = samples + job.phaseStride;
       if (phase == job.factor) {
@@ -156,111 +177,135 @@ void DecimateFromWindows(const WindowJob& job) {
   RunPasses<WindowPass, Lanes, Lanes::kGroups>(job);
 }
 
-// Deals the samples of the job's windows out by phase (see PhaseJob): phase r holds window
-// samples r, r + factor, ... counted from the start of output 0's window, then zeros for its
-// padding. Row m is the factor samples of output m's window that go to column m of the phases;
-// the last row fills only the phases that are one sample longer than the others. Rows are dealt
-// kWidth at a time, read as the rows of a matrix and stored as its columns, wherever their
-// loads stay inside one array; one by one across the seam of history and block and at the end.
 template <class Lanes>
-class PhaseDealing {
+void DecimateFromHistory(const PhaseJob& job) {
+  RunPasses<PhasePass, Lanes, Lanes::kPhaseGroups>(job);
+}
+
+// Deals a stretch of samples into the polyphase history (see DealJob). Whole rows, the factor
+// samples from one row start to the next, go kWidth rows at a time: read as the rows of a
+// matrix and stored as its columns. The samples before the first whole row and after the last
+// go one by one.
+template <class Lanes>
+class SampleDealing {
  public:
-  PhaseDealing(const WindowJob& job, double* phases, int32_t stride)
-      : job_(job),
-        phases_(phases),
-        stride_(stride),
-        rows_(job.count + (job.tapCount - 1) / job.factor),
-        longPhases_((job.tapCount - 1) % job.factor + 1),
-        lastInput_(job.firstIndex + static_cast<int64_t>(job.count - 1) * job.factor) {}
+  explicit SampleDealing(const DealJob& job) : job_(job) {}
 
   void Run() {
-    const int32_t reach = job_.tapCount - 1;
-    // Rows whose window starts before the block, and so in job.head, which holds the block's
-    // inputs only up to reach - 1.
-    const int32_t headRows =
-        job_.firstIndex < reach ? (reach - job_.firstIndex + job_.factor - 1) / job_.factor : 0;
-    const int64_t headEnd = reach - 1 < lastInput_ ? reach - 1 : lastInput_;
-    int32_t m = SideBySide(0, ReadableEnd(headRows, headEnd));
-    OneByOne(m, headRows);
-    m = SideBySide(headRows, ReadableEnd(rows_, lastInput_));
-    OneByOne(m, rows_);
-    Pad();
+    const int64_t factor = job_.factor;
+    // Up to the first row start.
+    const int64_t toRowStart = (factor - job_.firstIndex % factor) % factor;
+    int32_t at = toRowStart < job_.count ? static_cast<int32_t>(toRowStart) : job_.count;
+    OneByOne(0, at);
+    // A pass reads kWidth rows: the last one up to its `Span()`-th sample.
+    for (; at + (kWidth - 1) * factor + Span() <= job_.count; at += kWidth * job_.factor)
+      SideBySide(at);
+    OneByOne(at, job_.count);
   }
 
  private:
   using Vector = typename Lanes::Vector;
   static constexpr int kWidth = Lanes::kWidth;
 
-  // The end of the rows before `end` that can be read side by side without reading an input
-  // past `lastReadable`.
-  int32_t ReadableEnd(int32_t end, int64_t lastReadable) const {
-    // A row is read in whole vectors; row m starts at input firstIndex + m * factor - reach.
-    const int32_t span = (job_.factor + kWidth - 1) / kWidth * kWidth;
-    const int64_t room = lastReadable - span + 1 + (job_.tapCount - 1) - job_.firstIndex;
-    if (room < 0) return 0;
-    const int64_t readable = room / job_.factor + 1;
-    return readable < end ? static_cast<int32_t>(readable) : end;
+  // The samples of a row that the columns read: the kept phases, in whole vectors.
+  int64_t Span() const {
+    if (job_.factor == 2 && job_.phaseCount == 2) return 2;
+    return (job_.phaseCount + kWidth - 1) / kWidth * kWidth;
   }
 
-  // Rows first .. end - 1 of one array, kWidth at a time; returns the row it stopped at.
-  int32_t SideBySide(int32_t first, int32_t end) {
-    const int64_t factor = job_.factor;
-    const double* row = WindowPass<Lanes, 1>::WindowOf(job_, first);
-    int32_t m = first;
-    for (; m + kWidth <= end; m += kWidth, row += kWidth * factor) {
-      if (factor == 2) {
-        Vector column[2];
-        Lanes::Deinterleave(row, column);
-        Lanes::Store(phases_ + m, column[0]);
-        Lanes::Store(phases_ + stride_ + m, column[1]);
-        continue;
-      }
-      const double* rows[kWidth];
-      for (int l = 0; l < kWidth; ++l)
-        rows[l] = row + l * factor;
-      double* out = phases_ + m;
-      Vector column[kWidth];
-      for (int32_t r = 0; r < factor; r += kWidth) {
-        Lanes::LoadColumns(rows, r, column);
-        for (int c = 0; c < kWidth && r + c < factor; ++c, out += stride_)
-          Lanes::Store(out, column[c]);
-      }
-    }
-    return m;
+  double* Slot(int32_t phase, int64_t row) const {
+    return job_.history + static_cast<int64_t>(phase) * job_.phaseStride + (row - job_.firstRow);
   }
 
+  // src[first .. end-1], each to its phase and row.
   void OneByOne(int32_t first, int32_t end) {
-    for (int32_t m = first; m < end; ++m) {
-      const double* row = WindowPass<Lanes, 1>::WindowOf(job_, m);
-      const int32_t phasesHere = m < rows_ - 1 ? job_.factor : longPhases_;
-      for (int32_t r = 0; r < phasesHere; ++r)
-        phases_[static_cast<int64_t>(r) * stride_ + m] = row[r];
+    if (first >= end) return;
+    const int64_t index = job_.firstIndex + first;
+    int32_t phase = static_cast<int32_t>(index % job_.factor);
+    double* row = Slot(0, index / job_.factor);
+    for (int32_t i = first; i < end; ++i) {
+      if (phase < job_.phaseCount)
+        row[static_cast<int64_t>(phase) * job_.phaseStride] = job_.src[i];
+      phase = phase + 1;
+      if (phase == job_.factor) {
+        phase = 0;
+        row = row + 1;
+      }
     }
   }
 
-  void Pad() {
-    for (int32_t r = 0; r < job_.factor; ++r) {
-      double* padding = phases_ + static_cast<int64_t>(r) * stride_ + rows_;
-      if (r >= longPhases_) padding = padding - 1;
-      for (int32_t pad = 0; pad < kPhasePadding; ++pad)
-        padding[pad] = 0.0;
+  // The kWidth whole rows whose first sample is src[at].
+  void SideBySide(int32_t at) {
+    const double* row = job_.src + at;
+    const int64_t firstRow = (job_.firstIndex + at) / job_.factor;
+    double* out = Slot(0, firstRow);
+    if (job_.factor == 1) {
+      Lanes::Store(out, Lanes::Load(row));
+      return;
+    }
+    if (job_.factor == 2 && job_.phaseCount == 2) {
+      Vector column[2];
+      Lanes::Deinterleave(row, column);
+      Lanes::Store(out, column[0]);
+      Lanes::Store(out + job_.phaseStride, column[1]);
+      return;
+    }
+    const double* rows[kWidth];
+    for (int l = 0; l < kWidth; ++l)
+      rows[l] = row + static_cast<int64_t>(l) * job_.factor;
+    Vector column[kWidth];
+    for (int32_t r = 0; r < job_.phaseCount; r += kWidth) {
+      Lanes::LoadColumns(rows, r, column);
+      for (int c = 0; c < kWidth && r + c < job_.phaseCount; ++c, out += job_.phaseStride)
+        Lanes::Store(out, column[c]);
     }
   }
 
-  const WindowJob& job_;
-  double* phases_;      // [size: factor * stride_]
-  int32_t stride_;      // distance between the starts of two phases
-  int32_t rows_;        // count + (tapCount - 1) / factor
-  int32_t longPhases_;  // the phases the last row fills: (tapCount - 1) % factor + 1
-  int64_t lastInput_;   // the block input of the last output; no row is read past it
+  const DealJob& job_;
 };
 
 template <class Lanes>
+void DealSamples(const DealJob& job) {
+  SampleDealing<Lanes>(job).Run();
+}
+
+// Deals the samples of the job's windows out by phase into `phases` (see PhaseJob), counted from
+// the start of output 0's window: first what lies in the history before the block, then the
+// block up to the last output's sample. For factors up to tapCount / 3 nothing past head is
+// read.
+template <class Lanes>
 void DecimateFromPhases(const WindowJob& windows, double* phases, int32_t stride) {
-  PhaseDealing<Lanes>(windows, phases, stride).Run();
+  const int32_t reach = windows.tapCount - 1;
+  const int32_t phaseCount = windows.factor < windows.tapCount ? windows.factor : windows.tapCount;
+  const int64_t lastInput =
+      windows.firstIndex + static_cast<int64_t>(windows.count - 1) * windows.factor;
+  // Window index 0 is the first sample of output 0's window, block index firstIndex - reach.
+  int64_t firstInBlock = 0;
+  if (windows.firstIndex < reach) {
+    const DealJob history{windows.head + windows.firstIndex,
+                          reach - windows.firstIndex,
+                          0,
+                          windows.factor,
+                          phaseCount,
+                          phases,
+                          0,
+                          stride};
+    DealSamples<Lanes>(history);
+  } else {
+    firstInBlock = windows.firstIndex - reach;
+  }
+  const DealJob block{windows.src + firstInBlock,
+                      static_cast<int32_t>(lastInput + 1 - firstInBlock),
+                      firstInBlock - (windows.firstIndex - reach),
+                      windows.factor,
+                      phaseCount,
+                      phases,
+                      0,
+                      stride};
+  DealSamples<Lanes>(block);
   const PhaseJob job{windows.taps,   windows.tapCount, phases,     stride,
                      windows.factor, windows.count,    windows.dst};
-  RunPasses<PhasePass, Lanes, Lanes::kPhaseGroups>(job);
+  DecimateFromHistory<Lanes>(job);
 }
 
 #endif  // VANTRELL_DSP_FIR_DECIMATOR_LANES_H_

@@ -10,34 +10,15 @@
 
 #include "dsp/fir_filter.h"
 #include "dsp/subsample.h"
+#include "tests/dsp/random_samples.h"
+#include "tests/dsp/vector_widths.h"
 
 namespace {
 
-constexpr double kUnwritten = -777.0;
+using testing_support::AvailableWidths;
+using testing_support::MixedSamples;
 
-// Samples of mixed sizes, with signed zeros and subnormals among them, so that the roundings of
-// every magnitude are compared.
-std::vector<double> MixedSamples(size_t count, uint32_t seed) {
-  std::mt19937 engine(seed);
-  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-  std::vector<double> samples(count);
-  for (size_t i = 0; i < count; ++i) {
-    switch (engine() % 16) {
-      case 0:
-        samples[i] = (engine() % 2 ? -1 : 1) * 0.0;
-        break;
-      case 1:
-        samples[i] = uniform(engine) * 1e-310;
-        break;
-      case 2:
-        samples[i] = uniform(engine) * 1e12;
-        break;
-      default:
-        samples[i] = uniform(engine);
-    }
-  }
-  return samples;
-}
+constexpr double kUnwritten = -777.0;
 
 // A live state, destroyed with the test.
 class Fir {
@@ -122,12 +103,6 @@ std::vector<int32_t> BlockLengths(const Cut& cut, int32_t factor, int32_t total)
     at += lengths.back();
   }
   return lengths;
-}
-
-std::vector<FirDecimatorWidth> AvailableWidths() {
-  std::vector<FirDecimatorWidth> widths = {FirDecimatorWidthSse2};
-  if (FirDecimatorWidthAvailable(FirDecimatorWidthAvx2)) widths.push_back(FirDecimatorWidthAvx2);
-  return widths;
 }
 
 // Restores the widest width after each test that forces one.
@@ -296,14 +271,22 @@ TEST_F(FirDecimatorTest, FailsInCheckOrderWritingNothing) {
 TEST_F(FirDecimatorTest, SelectsAnAvailableWidthForTheWholeProcess) {
   EXPECT_TRUE(FirDecimatorWidthAvailable(FirDecimatorWidthWidest));
   EXPECT_TRUE(FirDecimatorWidthAvailable(FirDecimatorWidthSse2));
-  const FirDecimatorWidth widest = FirDecimatorWidthAvailable(FirDecimatorWidthAvx2)
-                                       ? FirDecimatorWidthAvx2
-                                       : FirDecimatorWidthSse2;
+  // A wider width is only there with every narrower one.
+  if (FirDecimatorWidthAvailable(FirDecimatorWidthAvx512)) {
+    EXPECT_TRUE(FirDecimatorWidthAvailable(FirDecimatorWidthAvx2));
+  }
+  const FirDecimatorWidth widest = AvailableWidths().back();
   EXPECT_EQ(FirDecimatorWidthInUse(), widest);
-  EXPECT_EQ(SelectFirDecimatorWidth(FirDecimatorWidthSse2), FirDecimatorWidthSse2);
-  EXPECT_EQ(FirDecimatorWidthInUse(), FirDecimatorWidthSse2);
+  for (FirDecimatorWidth width : AvailableWidths()) {
+    EXPECT_EQ(SelectFirDecimatorWidth(width), width);
+    EXPECT_EQ(FirDecimatorWidthInUse(), width);
+  }
   // An unavailable or unknown width falls back to the widest there is.
-  EXPECT_EQ(SelectFirDecimatorWidth(FirDecimatorWidthAvx2), widest);
+  for (FirDecimatorWidth width : {FirDecimatorWidthAvx2, FirDecimatorWidthAvx512}) {
+    if (!FirDecimatorWidthAvailable(width)) {
+      EXPECT_EQ(SelectFirDecimatorWidth(width), widest);
+    }
+  }
   EXPECT_EQ(SelectFirDecimatorWidth(static_cast<FirDecimatorWidth>(3)), widest);
   EXPECT_EQ(SelectFirDecimatorWidth(FirDecimatorWidthWidest), widest);
   EXPECT_EQ(FirDecimatorWidthInUse(), widest);
