@@ -64,6 +64,6 @@ struct Avx2Lanes {
 
 }  // namespace
 
-const DecimationKernels Avx2Kernels = {Avx2Lanes::kWidth, DecimateFromWindows<Avx2Lanes>,
-                                       DecimateFromPhases<Avx2Lanes>, DealSamples<Avx2Lanes>,
-                                       DecimateFromHistory<Avx2Lanes>};
+const DecimationKernels Avx2Kernels = {
+    Avx2Lanes::kWidth,      DecimateFromWindows<Avx2Lanes>, DecimateFromPhases<Avx2Lanes>,
+    DealSamples<Avx2Lanes>, DecimateFromHistory<Avx2Lanes>, nullptr};

@@ -73,6 +73,9 @@ struct Avx512Lanes {
 
 }  // namespace
 
-const DecimationKernels Avx512Kernels = {Avx512Lanes::kWidth, DecimateFromWindows<Avx512Lanes>,
-                                         DecimateFromPhases<Avx512Lanes>, DealSamples<Avx512Lanes>,
-                                         DecimateFromHistory<Avx512Lanes>};
+const DecimationKernels Avx512Kernels = {Avx512Lanes::kWidth,
+                                         DecimateFromWindows<Avx512Lanes>,
+                                         DecimateFromPhases<Avx512Lanes>,
+                                         DealSamples<Avx512Lanes>,
+                                         DecimateFromHistory<Avx512Lanes>,
+                                         DecimateFromHistoryShared<Avx512Lanes>};

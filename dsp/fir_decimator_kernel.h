@@ -36,6 +36,16 @@ struct PhaseJob {
   double* dst;           // [size: count]
 };
 
+// The outputs of a PhaseJob read with each sample vector loaded once for all the groups of a
+// pass that read it: group g (outputs g * width .. g * width + width - 1 of the pass) reads the
+// vector at row offset r with its tap (r - g * width) * factor + phase. The taps are arranged so
+// that the taps these groups take from one vector lie side by side, descending: tap i at
+// taps[(i % (width * factor)) * tapStride + i / (width * factor)].
+struct SharedPhaseJob {
+  PhaseJob phases;    // phases.taps arranged as above
+  int32_t tapStride;  // ceil(tapCount / (width * factor))
+};
+
 // New samples of a stream dealt into its polyphase history. The sample at window index t (its
 // stream index plus tapCount - 1) goes to phase t % factor, row t / factor; a phase at or past
 // `phaseCount` is never read and so not kept.
@@ -60,6 +70,8 @@ struct DecimationKernels {
   void (*fromPhases)(const WindowJob& job, double* phases, int32_t phaseStride);
   void (*dealSamples)(const DealJob& job);
   void (*fromHistory)(const PhaseJob& job);
+  // Null where the vector loads are cheap enough not to be shared.
+  void (*fromHistoryShared)(const SharedPhaseJob& job);
 };
 
 // Two lanes of 128 bits; SSE2 is the baseline of both builds.

@@ -147,6 +147,197 @@ struct PhasePass {
   }
 };
 
+// One pass over outputs firstOutput .. firstOutput + Groups * kWidth - 1 (fewer in the last
+// group of the job) that loads each sample vector once for every group that reads it (see
+// SharedPhaseJob). The groups form strands of consecutive groups side by side; within a strand,
+// row offset r of a phase serves the groups g whose windows hold it, 0 <= r - g * kWidth < that
+// phase's rows. Since a strand's groups start kWidth rows apart, few of them read the first and
+// the last rows, and two strands keep enough additions in flight there. Which groups read a
+// row changes only every few rows, so the rows go in stretches, each run by code made for its
+// range of groups.
+template <class Lanes, int Groups>
+class SharedPass {
+ public:
+  static void Run(const SharedPhaseJob& job, int32_t firstOutput) {
+    SharedPass(job, firstOutput).Accumulate();
+  }
+
+ private:
+  using Vector = typename Lanes::Vector;
+  static constexpr int kWidth = Lanes::kWidth;
+  static constexpr int kStrands = Groups % 2 == 0 ? 2 : 1;
+  static constexpr int kStrandGroups = Groups / kStrands;
+
+  SharedPass(const SharedPhaseJob& job, int32_t firstOutput)
+      : job_(job.phases),
+        tapStride_(job.tapStride),
+        firstOutput_(firstOutput),
+        rows_((job.phases.tapCount - 1) / job.phases.factor + 1),
+        phaseCount_(job.phases.factor < job.phases.tapCount ? job.phases.factor
+                                                            : job.phases.tapCount),
+        longPhases_((job.phases.tapCount - 1) % job.phases.factor + 1),
+        rowLimit_(job.phases.count + rows_ - 2) {}
+
+  void Accumulate() {
+    Vector acc[Groups];
+    for (int g = 0; g < Groups; ++g)
+      acc[g] = Lanes::Zero();
+    constexpr int kLast = kStrandGroups - 1;
+    const int32_t end = kWidth * kLast + rows_;
+    for (int32_t r = 0; r < end;) {
+      // The groups that read row offset r: entered at r >= g * kWidth, not yet past their rows.
+      const int32_t hi = r / kWidth < kLast ? r / kWidth : kLast;
+      const int32_t lo = r < rows_ ? 0 : (r - rows_) / kWidth + 1;
+      if (lo > hi) {
+        r = kWidth * (hi + 1);  // windows shorter than kWidth rows leave rows nobody reads
+        continue;
+      }
+      const int32_t lastRowOfLo = kWidth * lo + rows_ - 1;
+      if (r == lastRowOfLo) {
+        // Group lo reads only the phases that reach that far.
+        Dispatch<0, kLast, 0, kLast>(lo, hi, acc, r, r + 1, 0, longPhases_);
+        if (lo < hi && longPhases_ < phaseCount_) {
+          Dispatch<0, kLast, 0, kLast>(lo + 1, hi, acc, r, r + 1, longPhases_, phaseCount_);
+        }
+        r = r + 1;
+        continue;
+      }
+      int32_t stop = lastRowOfLo < end ? lastRowOfLo : end;
+      if (hi < kLast && kWidth * (hi + 1) < stop) stop = kWidth * (hi + 1);
+      Dispatch<0, kLast, 0, kLast>(lo, hi, acc, r, stop, 0, phaseCount_);
+      r = stop;
+    }
+    StoreGroups<Lanes, Groups>(acc, firstOutput_, job_.count, job_.dst);
+  }
+
+  // Runs Rows<lo, hi> with lo and hi found by halving their ranges.
+  template <int LoMin, int LoMax, int HiMin, int HiMax>
+  __attribute__((always_inline)) void Dispatch(int32_t lo, int32_t hi, Vector* acc, int32_t r0,
+                                               int32_t r1, int32_t p0, int32_t p1) const {
+    if constexpr (LoMin < LoMax) {
+      constexpr int kMid = (LoMin + LoMax) / 2;
+      if (lo <= kMid) {
+        Dispatch<LoMin, kMid, HiMin, HiMax>(lo, hi, acc, r0, r1, p0, p1);
+      } else {
+        Dispatch<kMid + 1, LoMax, HiMin, HiMax>(lo, hi, acc, r0, r1, p0, p1);
+      }
+    } else if constexpr (HiMin < HiMax) {
+      constexpr int kMid = (HiMin + HiMax) / 2;
+      if (hi <= kMid) {
+        Dispatch<LoMin, LoMax, HiMin, kMid>(lo, hi, acc, r0, r1, p0, p1);
+      } else {
+        Dispatch<LoMin, LoMax, kMid + 1, HiMax>(lo, hi, acc, r0, r1, p0, p1);
+      }
+    } else if constexpr (LoMin <= HiMin) {
+      Rows<LoMin, HiMin>(acc, r0, r1, p0, p1);
+    }
+  }
+
+  // Row offsets r0 .. r1-1, phases p0 .. p1-1 of each, for groups Lo .. Hi of every strand.
+  template <int Lo, int Hi>
+  __attribute__((always_inline)) void Rows(Vector* acc, int32_t r0, int32_t r1, int32_t p0,
+                                           int32_t p1) const {
+    // In locals, so that the accumulators stay in registers from row to row.
+    constexpr int kCount = Hi - Lo + 1;
+    Vector local[kStrands * kCount];
+    for (int s = 0; s < kStrands; ++s) {
+      for (int g = Lo; g <= Hi; ++g)
+        local[s * kCount + g - Lo] = acc[s * kStrandGroups + g];
+    }
+    RowsInRegisters<Lo, Hi>(local, r0, r1, p0, p1);
+    for (int s = 0; s < kStrands; ++s) {
+      for (int g = Lo; g <= Hi; ++g)
+        acc[s * kStrandGroups + g] = local[s * kCount + g - Lo];
+    }
+  }
+
+  // Rows with acc[s * (Hi - Lo + 1) + g - Lo] accumulating group g of strand s.
+  template <int Lo, int Hi>
+  __attribute__((always_inline)) void RowsInRegisters(Vector* acc, int32_t r0, int32_t r1,
+                                                      int32_t p0, int32_t p1) const {
+    const int64_t factor = job_.factor;
+    const int64_t stride = job_.phaseStride;
+    const int64_t tapStride = tapStride_;
+    // Strand s reads kWidth * kStrandGroups * s rows further on.
+    constexpr int32_t kStrandRows = kWidth * kStrandGroups;
+    // Rows from here on reach past the last row in the last strand and load only their first
+    // lanes there.
+    int32_t partialFrom = rowLimit_ - firstOutput_ - kStrandRows * (kStrands - 1) - kWidth + 2;
+    if (partialFrom < r0) partialFrom = r0;
+    // Row offset r starts at phases[firstOutput + r]; group g's tap (r - g * kWidth) * factor
+    // + p lies at tap - g, tap = taps[((r % kWidth) * factor + p) * tapStride + r / kWidth].
+    const double* rowColumn = job_.phases + firstOutput_ + r0 + p0 * stride;
+    int32_t lane = r0 % kWidth;
+    const double* rowTap = job_.taps + (lane * factor + p0) * tapStride + r0 / kWidth;
+    for (int32_t r = r0; r < r1; ++r) {
+      const double* column = rowColumn;
+      const double* tap = rowTap;
+      if (r < partialFrom) {
+        for (int32_t p = p0; p < p1; ++p, column += stride, tap += tapStride) {
+          Vector sample[kStrands];
+          for (int s = 0; s < kStrands; ++s) {
+            sample[s] = Lanes::Load(column + s * kStrandRows);
+            InRegister(sample[s]);
+          }
+          Add<Lo, Hi>(acc, tap, sample);
+        }
+      } else {
+        // Lanes past the last row belong to no output.
+        typename Lanes::Mask mask[kStrands];
+        int32_t lanes[kStrands];
+        for (int s = 0; s < kStrands; ++s) {
+          lanes[s] = rowLimit_ - firstOutput_ - s * kStrandRows - r + 1;
+          mask[s] = Lanes::FirstLanes(lanes[s] > 0 && lanes[s] < kWidth ? lanes[s] : 1);
+        }
+        for (int32_t p = p0; p < p1; ++p, column += stride, tap += tapStride) {
+          Vector sample[kStrands];
+          for (int s = 0; s < kStrands; ++s) {
+            const double* at = column + s * kStrandRows;
+            if (lanes[s] >= kWidth) {
+              sample[s] = Lanes::Load(at);
+            } else {
+              sample[s] = lanes[s] > 0 ? Lanes::LoadFirst(at, mask[s]) : Lanes::Zero();
+            }
+          }
+          Add<Lo, Hi>(acc, tap, sample);
+        }
+      }
+      rowColumn = rowColumn + 1;
+      lane = lane + 1;
+      if (lane == kWidth) {
+        lane = 0;
+        rowTap = rowTap + 1 - (kWidth - 1) * factor * tapStride;
+      } else {
+        rowTap = rowTap + factor * tapStride;
+      }
+    }
+  }
+
+  // Left to itself the compiler folds the load into every multiply that uses it, loading the
+  // vector once per group again; this makes it load the vector into a register once.
+  __attribute__((always_inline)) static void InRegister(Vector& v) { asm("" : "+v"(v)); }
+
+  // One tap for groups Lo .. Hi of every strand, each tap loaded once for all strands.
+  template <int Lo, int Hi>
+  __attribute__((always_inline)) static void Add(Vector* acc, const double* tap,
+                                                 const Vector* sample) {
+    constexpr int kCount = Hi - Lo + 1;
+    for (int g = Lo; g <= Hi; ++g) {
+      const Vector t = Lanes::Broadcast(tap - g);
+      for (int s = 0; s < kStrands; ++s)
+        acc[s * kCount + g - Lo] = Lanes::Add(acc[s * kCount + g - Lo], Lanes::Mul(t, sample[s]));
+    }
+  }
+
+  const PhaseJob& job_;
+  int32_t tapStride_;    // distance between rows of the arranged taps
+  int32_t firstOutput_;  // the pass's first output in the job
+  int32_t rows_;         // rows of phase 0's window: (tapCount - 1) / factor + 1
+  int32_t phaseCount_;   // phases read: min(factor, tapCount)
+  int32_t longPhases_;   // phases with rows_ rows; the others have one fewer
+  int32_t rowLimit_;     // the last row of the job read by any output
+};
+
 // The last `groups` groups (1..Groups) in one pass, so that their additions overlap.
 template <template <class, int> class Pass, class Lanes, int Groups, class Job>
 void RunLastPass(const Job& job, int32_t firstOutput, int32_t groups) {
@@ -159,14 +350,26 @@ void RunLastPass(const Job& job, int32_t firstOutput, int32_t groups) {
   Pass<Lanes, Groups>::Run(job, firstOutput);
 }
 
+// The outputs a job writes.
+inline int32_t OutputsOf(const WindowJob& job) {
+  return job.count;
+}
+inline int32_t OutputsOf(const PhaseJob& job) {
+  return job.count;
+}
+inline int32_t OutputsOf(const SharedPhaseJob& job) {
+  return job.phases.count;
+}
+
 // All of the job's outputs, Groups vectors at a time, the last pass with as many as are left.
 template <template <class, int> class Pass, class Lanes, int Groups, class Job>
 void RunPasses(const Job& job) {
   constexpr int32_t kPerPass = Lanes::kWidth * Groups;
+  const int32_t count = OutputsOf(job);
   int32_t output = 0;
-  for (; job.count - output >= kPerPass; output += kPerPass)
+  for (; count - output >= kPerPass; output += kPerPass)
     Pass<Lanes, Groups>::Run(job, output);
-  const int32_t left = job.count - output;
+  const int32_t left = count - output;
   if (left > 0) {
     RunLastPass<Pass, Lanes, Groups>(job, output, (left + Lanes::kWidth - 1) / Lanes::kWidth);
   }
@@ -180,6 +383,11 @@ void DecimateFromWindows(const WindowJob& job) {
 template <class Lanes>
 void DecimateFromHistory(const PhaseJob& job) {
   RunPasses<PhasePass, Lanes, Lanes::kPhaseGroups>(job);
+}
+
+template <class Lanes>
+void DecimateFromHistoryShared(const SharedPhaseJob& job) {
+  RunPasses<SharedPass, Lanes, Lanes::kPhaseGroups>(job);
 }
 
 // Deals a stretch of samples into the polyphase history (see DealJob). Whole rows, the factor

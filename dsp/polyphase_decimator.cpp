@@ -16,7 +16,9 @@
 struct PolyphaseDecimator {
   uint32_t tag;                      // kPolyphaseDecimatorTag while live
   const DecimationKernels* kernels;  // the vector width in use when it was built
-  double* taps;                      // [size: tapCount] reversed: taps[i] = given[tapCount-1-i]
+  double* taps;                      // the given taps reversed, given[tapCount-1-i] at index i:
+                                     // in order, or arranged for the shared kernel
+  int32_t sharedTapStride;           // 0: in order; else the arranged taps' row stride
   double* history;                   // [size: phaseCount * phaseStride]
   int32_t tapCount;                  // N >= 1
   int32_t factor;                    // >= 1
@@ -31,14 +33,20 @@ namespace {
 
 constexpr uint32_t kPolyphaseDecimatorTag = 0x50444331;
 
+// Sharing each sample vector among the groups of a pass pays once a window spans this many
+// vectors' worth of rows in each phase.
+constexpr int64_t kSharedMinRowsPerLane = 2;
+
 // Sizes of one decimator's block, in 64 bits so that oversized arguments show as a block too
 // large rather than as an overflow.
 struct DecimatorLayout {
-  int32_t phaseCount;     // min(factor, tapCount)
-  int64_t phaseStride;    // rows each phase holds
-  int64_t tapsOffset;     // first byte of the taps, after the record
-  int64_t historyOffset;  // first byte of the history, after the taps
-  int64_t totalBytes;     // the whole block as AlignedAlloc is asked for it
+  int32_t phaseCount;       // min(factor, tapCount)
+  int64_t sharedTapStride;  // 0, or the row stride of the taps arranged for the shared kernel
+  int64_t tapDoubles;       // doubles the taps take
+  int64_t phaseStride;      // rows each phase holds
+  int64_t tapsOffset;       // first byte of the taps, after the record
+  int64_t historyOffset;    // first byte of the history, after the taps
+  int64_t totalBytes;       // the whole block as AlignedAlloc is asked for it
 };
 
 int64_t RoundUpToAlignment(int64_t bytes) {
@@ -46,10 +54,17 @@ int64_t RoundUpToAlignment(int64_t bytes) {
   return (bytes + alignment - 1) / alignment * alignment;
 }
 
-DecimatorLayout LayoutFor(int32_t tapCount, int32_t factor, int32_t maxBlockLength) {
+DecimatorLayout LayoutFor(const DecimationKernels& kernels, int32_t tapCount, int32_t factor,
+                          int32_t maxBlockLength) {
   const int64_t reach = tapCount - 1;
   DecimatorLayout layout;
   layout.phaseCount = factor < tapCount ? factor : tapCount;
+  // The shared kernel reads tap i at (i % widthFactor) * stride + i / widthFactor.
+  const int64_t widthFactor = static_cast<int64_t>(kernels.width) * factor;
+  const bool shared = kernels.fromHistoryShared != nullptr &&
+                      reach / factor + 1 >= kSharedMinRowsPerLane * kernels.width;
+  layout.sharedTapStride = shared ? (tapCount + widthFactor - 1) / widthFactor : 0;
+  layout.tapDoubles = shared ? widthFactor * layout.sharedTapStride : tapCount;
   // A run of maxBlockLength samples after the rows its first output reads from.
   const int64_t rowsOfRun = (maxBlockLength - 1 + reach) / factor + 1;
   // Room for more runs before the rows move. Each move copies the rows of one window, about
@@ -60,13 +75,23 @@ DecimatorLayout LayoutFor(int32_t tapCount, int32_t factor, int32_t maxBlockLeng
   layout.phaseStride = rowsOfRun + (room > 1 ? room : 1);
   const int64_t doubleBytes = sizeof(double);
   layout.tapsOffset = RoundUpToAlignment(sizeof(PolyphaseDecimator));
-  layout.historyOffset = layout.tapsOffset + RoundUpToAlignment(doubleBytes * tapCount);
+  layout.historyOffset = layout.tapsOffset + RoundUpToAlignment(doubleBytes * layout.tapDoubles);
   layout.totalBytes = layout.historyOffset + doubleBytes * layout.phaseCount * layout.phaseStride;
   return layout;
 }
 
 bool Fits(const DecimatorLayout& layout) {
   return layout.totalBytes <= INT32_MAX && layout.phaseStride <= INT32_MAX;
+}
+
+// Tap i of the reversed taps, given[tapCount-1-i], where the decimator's kernel reads it.
+void PlaceTaps(PolyphaseDecimator* d, const double* given) {
+  const int64_t widthFactor = static_cast<int64_t>(d->kernels->width) * d->factor;
+  for (int32_t i = 0; i < d->tapCount; ++i) {
+    const int64_t at =
+        d->sharedTapStride == 0 ? i : i % widthFactor * d->sharedTapStride + i / widthFactor;
+    d->taps[at] = given[d->tapCount - 1 - i];
+  }
 }
 
 bool Live(const PolyphaseDecimator* decimator) {
@@ -113,7 +138,11 @@ int32_t DecimatePiece(PolyphaseDecimator* d, const double* src, int32_t count, d
   const PhaseJob job{
       d->taps, d->tapCount, d->history + (firstOutput - d->firstRow), d->phaseStride, d->factor,
       outputs, dst};
-  d->kernels->fromHistory(job);
+  if (d->sharedTapStride != 0) {
+    d->kernels->fromHistoryShared(SharedPhaseJob{job, d->sharedTapStride});
+  } else {
+    d->kernels->fromHistory(job);
+  }
   return outputs;
 }
 
@@ -132,14 +161,15 @@ int32_t CreatePolyphaseDecimator(PolyphaseDecimator** decimator, const double* t
   if (tapCount <= 0) return StatusBadFirLength;
   if (factor <= 0) return StatusBadFactor;
   if (maxBlockLength <= 0) return StatusBadSize;
-  const DecimatorLayout layout = LayoutFor(tapCount, factor, maxBlockLength);
+  const DecimationKernels& kernels = KernelsInUse();
+  const DecimatorLayout layout = LayoutFor(kernels, tapCount, factor, maxBlockLength);
   if (!Fits(layout)) return StatusNoMemory;
   char* block = static_cast<char*>(AlignedAlloc(static_cast<int32_t>(layout.totalBytes)));
   if (block == nullptr) return StatusNoMemory;
 
   PolyphaseDecimator* d = reinterpret_cast<PolyphaseDecimator*>(block);
   d->tag = kPolyphaseDecimatorTag;
-  d->kernels = &KernelsInUse();
+  d->kernels = &kernels;
   d->taps = reinterpret_cast<double*>(block + layout.tapsOffset);
   d->history = reinterpret_cast<double*>(block + layout.historyOffset);
   d->tapCount = tapCount;
@@ -147,8 +177,8 @@ int32_t CreatePolyphaseDecimator(PolyphaseDecimator** decimator, const double* t
   d->maxBlockLength = maxBlockLength;
   d->phaseCount = layout.phaseCount;
   d->phaseStride = static_cast<int32_t>(layout.phaseStride);
-  for (int32_t i = 0; i < tapCount; ++i)
-    d->taps[i] = taps[tapCount - 1 - i];
+  d->sharedTapStride = static_cast<int32_t>(layout.sharedTapStride);
+  PlaceTaps(d, taps);
   ClearHistory(d);
   *decimator = d;
   return StatusOk;
@@ -196,7 +226,7 @@ int32_t DestroyPolyphaseDecimator(PolyphaseDecimator* decimator) {
 
 int64_t PolyphaseDecimatorBytes(int32_t tapCount, int32_t factor, int32_t maxBlockLength) {
   if (tapCount <= 0 || factor <= 0 || maxBlockLength <= 0) return 0;
-  const DecimatorLayout layout = LayoutFor(tapCount, factor, maxBlockLength);
+  const DecimatorLayout layout = LayoutFor(KernelsInUse(), tapCount, factor, maxBlockLength);
   if (!Fits(layout)) return 0;
   return layout.totalBytes + AlignedMemoryAlignment + static_cast<int64_t>(sizeof(void*));
 }

@@ -62,7 +62,8 @@ int32_t ResetPolyphaseDecimator(PolyphaseDecimator* decimator);
 // or StatusBadContext (then nothing is freed).
 int32_t DestroyPolyphaseDecimator(PolyphaseDecimator* decimator);
 
-// The bytes a decimator built with these arguments takes from the heap, alignment included;
+// The bytes a decimator built now with these arguments takes from the heap (its layout
+// depends on the vector width in use), alignment included;
 // 0 when an argument is out of range or the block would not fit in a signed 32-bit count.
 // At most 32 per tap plus 16 per sample of maxBlockLength, plus one fixed record.
 int64_t PolyphaseDecimatorBytes(int32_t tapCount, int32_t factor, int32_t maxBlockLength);
