@@ -28,6 +28,7 @@ struct Avx2Lanes {
     return _mm256_cmpgt_epi64(_mm256_set1_epi64x(n), _mm256_set_epi64x(3, 2, 1, 0));
   }
   static Vector LoadFirst(const double* p, Mask mask) { return _mm256_maskload_pd(p, mask); }
+  static void StoreFirst(double* p, Vector v, Mask mask) { _mm256_maskstore_pd(p, mask, v); }
   static void BroadcastTaps(const double* taps, Vector out[kWidth]) {
     for (int c = 0; c < kWidth; ++c)
       out[c] = _mm256_broadcast_sd(taps + c);

@@ -25,6 +25,7 @@ struct Avx512Lanes {
   static Vector Load(const double* p) { return _mm512_loadu_pd(p); }
   static Mask FirstLanes(int n) { return static_cast<Mask>((1u << n) - 1); }
   static Vector LoadFirst(const double* p, Mask mask) { return _mm512_maskz_loadu_pd(mask, p); }
+  static void StoreFirst(double* p, Vector v, Mask mask) { _mm512_mask_storeu_pd(p, mask, v); }
   static void BroadcastTaps(const double* taps, Vector out[kWidth]) {
     for (int c = 0; c < kWidth; ++c)
       out[c] = _mm512_set1_pd(taps[c]);

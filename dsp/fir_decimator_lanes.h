@@ -23,6 +23,7 @@
 //   Load(p)                       lane l is p[l]
 //   FirstLanes(n)                 the mask of lanes 0 .. n-1, 0 < n < kWidth
 //   LoadFirst(p, mask)            lane l is p[l] for the lanes of mask, nothing else is read
+//   StoreFirst(p, v, mask)        lane l to p[l] for the lanes of mask, nothing else is written
 //   LoadColumns(rows, i, out)     lane l of out[c] is rows[l][i + c], c < kWidth
 //   LoadColumn(rows, i)           lane l is rows[l][i]
 //   Deinterleave(p, out)          lane l of out[0] is p[2l], of out[1] p[2l + 1]
@@ -408,6 +409,13 @@ class SampleDealing {
     // A pass reads kWidth rows: the last one up to its `Span()`-th sample.
     for (; at + (kWidth - 1) * factor + Span() <= job_.count; at += kWidth * job_.factor)
       SideBySide(at);
+    // The whole rows left, fewer than kWidth, side by side in the first lanes.
+    const int64_t left = job_.count - at - Span();
+    if (factor > 2 && left >= 0) {
+      const int32_t rows = static_cast<int32_t>(left / factor + 1);
+      PartlySideBySide(at, rows);
+      at += static_cast<int32_t>(rows * factor);
+    }
     OneByOne(at, job_.count);
   }
 
@@ -429,13 +437,16 @@ class SampleDealing {
   void OneByOne(int32_t first, int32_t end) {
     if (first >= end) return;
     const int64_t index = job_.firstIndex + first;
-    int32_t phase = static_cast<int32_t>(index % job_.factor);
-    double* row = Slot(0, index / job_.factor);
+    const int32_t factor = job_.factor;
+    const int32_t phaseCount = job_.phaseCount;
+    const int64_t stride = job_.phaseStride;
+    const double* src = job_.src;
+    int32_t phase = static_cast<int32_t>(index % factor);
+    double* row = Slot(0, index / factor);
     for (int32_t i = first; i < end; ++i) {
-      if (phase < job_.phaseCount)
-        row[static_cast<int64_t>(phase) * job_.phaseStride] = job_.src[i];
+      if (phase < phaseCount) row[phase * stride] = src[i];
       phase = phase + 1;
-      if (phase == job_.factor) {
+      if (phase == factor) {
         phase = 0;
         row = row + 1;
       }
@@ -461,11 +472,34 @@ class SampleDealing {
     const double* rows[kWidth];
     for (int l = 0; l < kWidth; ++l)
       rows[l] = row + static_cast<int64_t>(l) * job_.factor;
+    // In locals: the vector stores may alias anything, the job's fields included.
+    const int32_t phaseCount = job_.phaseCount;
+    const int64_t stride = job_.phaseStride;
     Vector column[kWidth];
-    for (int32_t r = 0; r < job_.phaseCount; r += kWidth) {
+    for (int32_t r = 0; r < phaseCount; r += kWidth) {
       Lanes::LoadColumns(rows, r, column);
-      for (int c = 0; c < kWidth && r + c < job_.phaseCount; ++c, out += job_.phaseStride)
+      for (int c = 0; c < kWidth && r + c < phaseCount; ++c, out += stride)
         Lanes::Store(out, column[c]);
+    }
+  }
+
+  // The 1 .. kWidth-1 whole rows whose first sample is src[at], for factors above 2: the lanes
+  // past them repeat the last row and are not stored.
+  void PartlySideBySide(int32_t at, int32_t count) {
+    if (count <= 0) return;
+    const double* row = job_.src + at;
+    double* out = Slot(0, (job_.firstIndex + at) / job_.factor);
+    const double* rows[kWidth];
+    for (int l = 0; l < kWidth; ++l)
+      rows[l] = row + static_cast<int64_t>(l < count ? l : count - 1) * job_.factor;
+    const typename Lanes::Mask mask = Lanes::FirstLanes(count);
+    const int32_t phaseCount = job_.phaseCount;
+    const int64_t stride = job_.phaseStride;
+    Vector column[kWidth];
+    for (int32_t r = 0; r < phaseCount; r += kWidth) {
+      Lanes::LoadColumns(rows, r, column);
+      for (int c = 0; c < kWidth && r + c < phaseCount; ++c, out += stride)
+        Lanes::StoreFirst(out, column[c], mask);
     }
   }
 

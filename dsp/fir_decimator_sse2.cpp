@@ -24,6 +24,7 @@ struct Sse2Lanes {
   static Vector Load(const double* p) { return _mm_loadu_pd(p); }
   static Mask FirstLanes(int) { return 1; }
   static Vector LoadFirst(const double* p, Mask) { return _mm_load_sd(p); }
+  static void StoreFirst(double* p, Vector v, Mask) { _mm_store_sd(p, v); }
   static void BroadcastTaps(const double* taps, Vector out[kWidth]) {
     const Vector pair = _mm_loadu_pd(taps);
     out[0] = _mm_unpacklo_pd(pair, pair);
