@@ -65,6 +65,10 @@ struct Avx2Lanes {
 
 }  // namespace
 
-const DecimationKernels Avx2Kernels = {
-    Avx2Lanes::kWidth,      DecimateFromWindows<Avx2Lanes>, DecimateFromPhases<Avx2Lanes>,
-    DealSamples<Avx2Lanes>, DecimateFromHistory<Avx2Lanes>, nullptr};
+const DecimationKernels Avx2Kernels = {Avx2Lanes::kWidth,
+                                       DecimateFromWindows<Avx2Lanes>,
+                                       DecimateFromPhases<Avx2Lanes>,
+                                       DealSamples<Avx2Lanes>,
+                                       DecimateFromHistory<Avx2Lanes>,
+                                       nullptr,
+                                       AdvanceRunningSums<Avx2Lanes>};

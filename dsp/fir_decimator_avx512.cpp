@@ -79,4 +79,5 @@ const DecimationKernels Avx512Kernels = {Avx512Lanes::kWidth,
                                          DecimateFromPhases<Avx512Lanes>,
                                          DealSamples<Avx512Lanes>,
                                          DecimateFromHistory<Avx512Lanes>,
-                                         DecimateFromHistoryShared<Avx512Lanes>};
+                                         DecimateFromHistoryShared<Avx512Lanes>,
+                                         AdvanceRunningSums<Avx512Lanes>};

@@ -61,6 +61,25 @@ struct DealJob {
   int32_t phaseStride;  // distance between the starts of two phases
 };
 
+// Running sums: every output's sum accumulated as its samples arrive, carried from run to run,
+// for runs too short to keep enough outputs in flight. Group g of the job holds `width`
+// consecutive outputs whose lanes take, for one sample, the taps at tap + g * width + lane, with
+// tap the position for that sample: taps for the job's first sample, then tapStride on for the
+// next phase, or back to phase 0 and one tap before at the end of the phases. Lanes before
+// their window or past their output take zero taps, which leaves a finite sum as it is.
+struct RunningJob {
+  const double* src;   // [size: count] the run's samples, all finite
+  int32_t count;       // > 0
+  const double* taps;  // where group 0 reads src[0]'s taps
+  int32_t firstPhase;  // the phase of src[0], 0..factor-1
+  int32_t factor;      // > 0
+  int32_t tapStride;   // distance between the phases of the arranged taps
+  double* sums;        // the ring of groups: group g at sums + ((firstSlot + g) % slots) * width
+  int32_t firstSlot;   // the ring slot of group 0
+  int32_t slots;       // groups the ring holds
+  int32_t groups;      // groups to advance, > 0
+};
+
 // The kernels of one vector width.
 struct DecimationKernels {
   int32_t width;  // doubles per vector
@@ -72,6 +91,7 @@ struct DecimationKernels {
   void (*fromHistory)(const PhaseJob& job);
   // Null where the vector loads are cheap enough not to be shared.
   void (*fromHistoryShared)(const SharedPhaseJob& job);
+  void (*runningSums)(const RunningJob& job);
 };
 
 // Two lanes of 128 bits; SSE2 is the baseline of both builds.

@@ -351,22 +351,68 @@ void RunLastPass(const Job& job, int32_t firstOutput, int32_t groups) {
   Pass<Lanes, Groups>::Run(job, firstOutput);
 }
 
-// The outputs a job writes.
-inline int32_t OutputsOf(const WindowJob& job) {
+// One pass of running sums over groups firstOutput / kWidth .. + Groups - 1 of the job (see
+// RunningJob): each sample is broadcast once and every group's taps for it loaded side by side.
+template <class Lanes, int Groups>
+struct RunningPass {
+  static void Run(const RunningJob& job, int32_t firstOutput) {
+    using Vector = typename Lanes::Vector;
+    constexpr int kWidth = Lanes::kWidth;
+    const int32_t firstGroup = firstOutput / kWidth;
+    double* slot[Groups];
+    Vector acc[Groups];
+    for (int g = 0; g < Groups; ++g) {
+      const int64_t ring = (job.firstSlot + firstGroup + g) % job.slots;
+      slot[g] = job.sums + ring * kWidth;
+      acc[g] = Lanes::Load(slot[g]);
+    }
+    const int32_t factor = job.factor;
+    const int64_t stride = job.tapStride;
+    const int64_t backToPhaseZero = -1 - (factor - 1) * stride;
+    const double* src = job.src;
+    const int32_t count = job.count;
+    const double* tap = job.taps + static_cast<int64_t>(firstGroup) * kWidth;
+    int32_t phase = job.firstPhase;
+    for (int32_t i = 0; i < count; ++i) {
+      const Vector sample = Lanes::Broadcast(src + i);
+      for (int g = 0; g < Groups; ++g)
+        acc[g] = Lanes::Add(acc[g], Lanes::Mul(Lanes::Load(tap + g * kWidth), sample));
+      phase = phase + 1;
+      if (phase == factor) {
+        phase = 0;
+        tap = tap + backToPhaseZero;
+      } else {
+        tap = tap + stride;
+      }
+    }
+    for (int g = 0; g < Groups; ++g)
+      Lanes::Store(slot[g], acc[g]);
+  }
+};
+
+// The outputs a job writes; for running sums, the lanes of its groups.
+template <class Lanes>
+int32_t OutputsOf(const WindowJob& job) {
   return job.count;
 }
-inline int32_t OutputsOf(const PhaseJob& job) {
+template <class Lanes>
+int32_t OutputsOf(const PhaseJob& job) {
   return job.count;
 }
-inline int32_t OutputsOf(const SharedPhaseJob& job) {
+template <class Lanes>
+int32_t OutputsOf(const SharedPhaseJob& job) {
   return job.phases.count;
+}
+template <class Lanes>
+int32_t OutputsOf(const RunningJob& job) {
+  return job.groups * Lanes::kWidth;
 }
 
 // All of the job's outputs, Groups vectors at a time, the last pass with as many as are left.
 template <template <class, int> class Pass, class Lanes, int Groups, class Job>
 void RunPasses(const Job& job) {
   constexpr int32_t kPerPass = Lanes::kWidth * Groups;
-  const int32_t count = OutputsOf(job);
+  const int32_t count = OutputsOf<Lanes>(job);
   int32_t output = 0;
   for (; count - output >= kPerPass; output += kPerPass)
     Pass<Lanes, Groups>::Run(job, output);
@@ -389,6 +435,11 @@ void DecimateFromHistory(const PhaseJob& job) {
 template <class Lanes>
 void DecimateFromHistoryShared(const SharedPhaseJob& job) {
   RunPasses<SharedPass, Lanes, Lanes::kPhaseGroups>(job);
+}
+
+template <class Lanes>
+void AdvanceRunningSums(const RunningJob& job) {
+  RunPasses<RunningPass, Lanes, Lanes::kPhaseGroups>(job);
 }
 
 // Deals a stretch of samples into the polyphase history (see DealJob). Whole rows, the factor

@@ -50,6 +50,10 @@ struct Sse2Lanes {
 
 }  // namespace
 
-const DecimationKernels Sse2Kernels = {
-    Sse2Lanes::kWidth,      DecimateFromWindows<Sse2Lanes>, DecimateFromPhases<Sse2Lanes>,
-    DealSamples<Sse2Lanes>, DecimateFromHistory<Sse2Lanes>, nullptr};
+const DecimationKernels Sse2Kernels = {Sse2Lanes::kWidth,
+                                       DecimateFromWindows<Sse2Lanes>,
+                                       DecimateFromPhases<Sse2Lanes>,
+                                       DealSamples<Sse2Lanes>,
+                                       DecimateFromHistory<Sse2Lanes>,
+                                       nullptr,
+                                       AdvanceRunningSums<Sse2Lanes>};

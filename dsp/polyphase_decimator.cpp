@@ -1,32 +1,51 @@
 #include "dsp/polyphase_decimator.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "dsp/aligned_memory.h"
 #include "dsp/fir_decimator_kernel.h"
 
-// The record, its taps and the history are one block from AlignedAlloc, in that order, each
+// How a decimator keeps its stream; chosen when it is built, from the tap count, the factor,
+// the largest block and the vector width.
+enum class StreamForm {
+  // The samples in polyphase form: the sample at stream index s, window index
+  // t = s + tapCount - 1, lies in phase t % factor, row t / factor, so that output k (stream
+  // index k * factor) reads its tap i from phase i % factor, row k + i / factor, and consecutive
+  // outputs lie next to each other in every phase. Each run deals its samples in, then computes
+  // its outputs whole. Each phase keeps rows firstRow .. firstRow + phaseStride - 1; when a
+  // run's rows would pass that, the rows still needed move to the front.
+  kHistory,
+  // The same, read by the kernel that shares each sample vector among the groups of a pass.
+  kSharedHistory,
+  // No samples kept: each output's sum, accumulated as its samples arrive, oldest first, and
+  // carried from run to run. For short blocks, which hold too few outputs to keep the adder
+  // busy when each is summed whole.
+  kRunningSums,
+};
+
+// The record, its taps and its stream are one block from AlignedAlloc, in that order, each
 // array on a 64-byte boundary.
-//
-// The history keeps the stream in polyphase form: the sample at stream index s, window index
-// t = s + tapCount - 1, lies in phase t % factor, row t / factor, so that output k (stream index
-// k * factor) reads its tap i from phase i % factor, row k + i / factor, and consecutive outputs
-// lie next to each other in every phase. Each phase keeps rows firstRow .. firstRow +
-// phaseStride - 1; when a run's rows would pass that, the rows still needed move to the front.
 struct PolyphaseDecimator {
   uint32_t tag;                      // kPolyphaseDecimatorTag while live
   const DecimationKernels* kernels;  // the vector width in use when it was built
-  double* taps;                      // the given taps reversed, given[tapCount-1-i] at index i:
-                                     // in order, or arranged for the shared kernel
-  int32_t sharedTapStride;           // 0: in order; else the arranged taps' row stride
-  double* history;                   // [size: phaseCount * phaseStride]
+  StreamForm form;                   // how the stream is kept
   int32_t tapCount;                  // N >= 1
   int32_t factor;                    // >= 1
   int32_t maxBlockLength;            // the longest piece taken at once, >= 1
-  int32_t phaseCount;                // phases kept: min(factor, N); the others are never read
-  int32_t phaseStride;               // rows each phase holds
-  int64_t samplesTaken;              // stream samples taken since the start
-  int64_t firstRow;                  // the row at the front of each phase
+  // The taps, arranged for the form's kernel (see PlaceTaps); tapStride is the distance between
+  // their rows (0 for kHistory, which keeps them in order).
+  double* taps;
+  int32_t tapStride;
+  int32_t tapPadding;  // kRunningSums: zero taps before and after each phase's taps
+  // kHistory, kSharedHistory: the samples, [size: phaseCount * phaseStride];
+  // kRunningSums: the ring of groups of running sums, [size: phaseStride * width], where group g
+  // (outputs g * width .. g * width + width - 1) lies in slot g % phaseStride.
+  double* stream;
+  int32_t phaseCount;    // kept phases, min(factor, N); or 0 for running sums
+  int32_t phaseStride;   // rows each phase holds; or the ring's slots
+  int64_t samplesTaken;  // stream samples taken since the start
+  int64_t firstRow;      // the row at the front of each phase; or the first group not cleared
 };
 
 namespace {
@@ -36,17 +55,28 @@ constexpr uint32_t kPolyphaseDecimatorTag = 0x50444331;
 // Sharing each sample vector among the groups of a pass pays once a window spans this many
 // vectors' worth of rows in each phase.
 constexpr int64_t kSharedMinRowsPerLane = 2;
+// Running sums pay while a block holds at most this many vectors of outputs ...
+constexpr int64_t kRunningMaxVectors = 4;
+// ... and the lanes of a group, which start factor samples apart, waste at most this part of
+// their work on the zero taps before and after their windows.
+constexpr int64_t kRunningMaxWasteDivisor = 2;
+
+// What rounding the taps up to whole cache lines may add.
+constexpr int64_t kRoundingDoubles = 8;
 
 // Sizes of one decimator's block, in 64 bits so that oversized arguments show as a block too
 // large rather than as an overflow.
 struct DecimatorLayout {
-  int32_t phaseCount;       // min(factor, tapCount)
-  int64_t sharedTapStride;  // 0, or the row stride of the taps arranged for the shared kernel
-  int64_t tapDoubles;       // doubles the taps take
-  int64_t phaseStride;      // rows each phase holds
-  int64_t tapsOffset;       // first byte of the taps, after the record
-  int64_t historyOffset;    // first byte of the history, after the taps
-  int64_t totalBytes;       // the whole block as AlignedAlloc is asked for it
+  StreamForm form;
+  int64_t tapStride;      // see PolyphaseDecimator
+  int64_t tapPadding;     // see PolyphaseDecimator
+  int64_t tapDoubles;     // doubles the taps take
+  int32_t phaseCount;     // see PolyphaseDecimator
+  int64_t phaseStride;    // see PolyphaseDecimator
+  int64_t streamDoubles;  // doubles the stream takes
+  int64_t tapsOffset;     // first byte of the taps, after the record
+  int64_t streamOffset;   // first byte of the stream, after the taps
+  int64_t totalBytes;     // the whole block as AlignedAlloc is asked for it
 };
 
 int64_t RoundUpToAlignment(int64_t bytes) {
@@ -54,58 +84,121 @@ int64_t RoundUpToAlignment(int64_t bytes) {
   return (bytes + alignment - 1) / alignment * alignment;
 }
 
+StreamForm FormFor(const DecimationKernels& kernels, int64_t tapCount, int64_t factor,
+                   int64_t maxBlockLength) {
+  const int64_t width = kernels.width;
+  const int64_t reach = tapCount - 1;
+  if (maxBlockLength <= kRunningMaxVectors * width * factor &&
+      kRunningMaxWasteDivisor * (width - 1) * factor <= tapCount) {
+    return StreamForm::kRunningSums;
+  }
+  if (kernels.fromHistoryShared != nullptr && reach / factor + 1 >= kSharedMinRowsPerLane * width)
+    return StreamForm::kSharedHistory;
+  return StreamForm::kHistory;
+}
+
+// The history: the rows a run of maxBlockLength samples reaches after its first output's first
+// row, and room for more runs before the rows move. Each move copies the rows of one window,
+// about phaseCount * (reach / factor + 1) samples; the room makes that at most about two copied
+// samples per sample taken.
+void SizeHistory(int64_t tapCount, int64_t factor, int64_t maxBlockLength,
+                 DecimatorLayout* layout) {
+  const int64_t reach = tapCount - 1;
+  layout->phaseCount = static_cast<int32_t>(factor < tapCount ? factor : tapCount);
+  const int64_t rowsOfRun = (maxBlockLength - 1 + reach) / factor + 1;
+  const int64_t windowSamples = layout->phaseCount * (reach / factor + 1);
+  const int64_t room = (windowSamples + 2 * factor - 1) / (2 * factor);
+  layout->phaseStride = rowsOfRun + (room > 1 ? room : 1);
+  layout->streamDoubles = layout->phaseCount * layout->phaseStride;
+}
+
+// Running sums: each phase's taps with enough zeros around them for any group alive during a
+// run to take every sample of it, and a ring for the groups alive during one run.
+void SizeRunningSums(int64_t tapCount, int64_t factor, int64_t maxBlockLength, int64_t width,
+                     DecimatorLayout* layout) {
+  const int64_t reach = tapCount - 1;
+  layout->tapPadding = (maxBlockLength + factor - 1) / factor + width + 1;
+  layout->tapStride = reach / factor + 1 + 2 * layout->tapPadding;
+  layout->tapDoubles = factor * layout->tapStride;
+  layout->phaseCount = 0;
+  layout->phaseStride = (maxBlockLength - 1 + reach) / (width * factor) + 3;
+  layout->streamDoubles = layout->phaseStride * width;
+}
+
 DecimatorLayout LayoutFor(const DecimationKernels& kernels, int32_t tapCount, int32_t factor,
                           int32_t maxBlockLength) {
-  const int64_t reach = tapCount - 1;
-  DecimatorLayout layout;
-  layout.phaseCount = factor < tapCount ? factor : tapCount;
-  // The shared kernel reads tap i at (i % widthFactor) * stride + i / widthFactor.
-  const int64_t widthFactor = static_cast<int64_t>(kernels.width) * factor;
-  const bool shared = kernels.fromHistoryShared != nullptr &&
-                      reach / factor + 1 >= kSharedMinRowsPerLane * kernels.width;
-  layout.sharedTapStride = shared ? (tapCount + widthFactor - 1) / widthFactor : 0;
-  layout.tapDoubles = shared ? widthFactor * layout.sharedTapStride : tapCount;
-  // A run of maxBlockLength samples after the rows its first output reads from.
-  const int64_t rowsOfRun = (maxBlockLength - 1 + reach) / factor + 1;
-  // Room for more runs before the rows move. Each move copies the rows of one window, about
-  // phaseCount * (reach / factor + 1) samples; this much room makes that at most about two
-  // copied samples per sample taken.
-  const int64_t windowSamples = static_cast<int64_t>(layout.phaseCount) * (reach / factor + 1);
-  const int64_t room = (windowSamples + 2 * factor - 1) / (2 * factor);
-  layout.phaseStride = rowsOfRun + (room > 1 ? room : 1);
+  DecimatorLayout layout{};
+  layout.form = FormFor(kernels, tapCount, factor, maxBlockLength);
+  if (layout.form == StreamForm::kRunningSums) {
+    SizeRunningSums(tapCount, factor, maxBlockLength, kernels.width, &layout);
+    // Their zero taps and ring must keep within 4 doubles per tap and 2 per block sample.
+    const int64_t budget = 4 * static_cast<int64_t>(tapCount) + 2 * int64_t{maxBlockLength};
+    if (layout.tapDoubles + layout.streamDoubles > budget - kRoundingDoubles) {
+      layout = DecimatorLayout{};
+      layout.form = FormFor(kernels, tapCount, factor, INT32_MAX);
+    }
+  }
+  if (layout.form != StreamForm::kRunningSums) {
+    SizeHistory(tapCount, factor, maxBlockLength, &layout);
+    // The shared kernel reads tap i at (i % widthFactor) * tapStride + i / widthFactor.
+    const int64_t widthFactor = static_cast<int64_t>(kernels.width) * factor;
+    const bool shared = layout.form == StreamForm::kSharedHistory;
+    layout.tapStride = shared ? (tapCount + widthFactor - 1) / widthFactor : 0;
+    layout.tapDoubles = shared ? widthFactor * layout.tapStride : tapCount;
+  }
   const int64_t doubleBytes = sizeof(double);
   layout.tapsOffset = RoundUpToAlignment(sizeof(PolyphaseDecimator));
-  layout.historyOffset = layout.tapsOffset + RoundUpToAlignment(doubleBytes * layout.tapDoubles);
-  layout.totalBytes = layout.historyOffset + doubleBytes * layout.phaseCount * layout.phaseStride;
+  layout.streamOffset = layout.tapsOffset + RoundUpToAlignment(doubleBytes * layout.tapDoubles);
+  layout.totalBytes = layout.streamOffset + doubleBytes * layout.streamDoubles;
   return layout;
 }
 
 bool Fits(const DecimatorLayout& layout) {
-  return layout.totalBytes <= INT32_MAX && layout.phaseStride <= INT32_MAX;
-}
-
-// Tap i of the reversed taps, given[tapCount-1-i], where the decimator's kernel reads it.
-void PlaceTaps(PolyphaseDecimator* d, const double* given) {
-  const int64_t widthFactor = static_cast<int64_t>(d->kernels->width) * d->factor;
-  for (int32_t i = 0; i < d->tapCount; ++i) {
-    const int64_t at =
-        d->sharedTapStride == 0 ? i : i % widthFactor * d->sharedTapStride + i / widthFactor;
-    d->taps[at] = given[d->tapCount - 1 - i];
-  }
+  return layout.totalBytes <= INT32_MAX && layout.phaseStride <= INT32_MAX &&
+         layout.tapStride <= INT32_MAX;
 }
 
 bool Live(const PolyphaseDecimator* decimator) {
   return decimator->tag == kPolyphaseDecimatorTag;
 }
 
-void ClearHistory(PolyphaseDecimator* d) {
-  std::memset(d->history, 0, sizeof(double) * static_cast<size_t>(d->phaseCount) * d->phaseStride);
-  d->samplesTaken = 0;
-  d->firstRow = 0;
-}
-
 int64_t CeilDiv(int64_t a, int64_t b) {
   return (a + b - 1) / b;
+}
+
+// Where the form's kernel reads tap i of the reversed taps (given[tapCount-1-i]).
+int64_t TapIndex(const PolyphaseDecimator* d, int64_t i) {
+  const int64_t factor = d->factor;
+  switch (d->form) {
+    case StreamForm::kHistory:
+      return i;
+    case StreamForm::kSharedHistory: {
+      const int64_t widthFactor = d->kernels->width * factor;
+      return i % widthFactor * d->tapStride + i / widthFactor;
+    }
+    case StreamForm::kRunningSums:
+      // Phase i % factor, descending from the window's oldest sample: lane l of a group takes
+      // tap i - l * factor one place after lane l - 1's.
+      return i % factor * d->tapStride + d->tapPadding + (d->tapCount - 1) / factor - i / factor;
+  }
+  return i;
+}
+
+void PlaceTaps(PolyphaseDecimator* d, const double* given, int64_t tapDoubles) {
+  std::memset(d->taps, 0, sizeof(double) * static_cast<size_t>(tapDoubles));
+  for (int32_t i = 0; i < d->tapCount; ++i)
+    d->taps[TapIndex(d, i)] = given[d->tapCount - 1 - i];
+}
+
+int64_t StreamDoubles(const PolyphaseDecimator* d) {
+  const int64_t rows = d->phaseStride;
+  return d->form == StreamForm::kRunningSums ? rows * d->kernels->width : rows * d->phaseCount;
+}
+
+void ClearStream(PolyphaseDecimator* d) {
+  std::memset(d->stream, 0, sizeof(double) * static_cast<size_t>(StreamDoubles(d)));
+  d->samplesTaken = 0;
+  d->firstRow = 0;
 }
 
 // Moves the rows from `firstNeeded` up to the last one written to the front of each phase.
@@ -114,35 +207,112 @@ void MoveRowsToFront(PolyphaseDecimator* d, int64_t firstNeeded) {
   const size_t bytes = sizeof(double) * static_cast<size_t>(writtenEnd - firstNeeded);
   const int64_t shift = firstNeeded - d->firstRow;
   for (int32_t p = 0; p < d->phaseCount; ++p) {
-    double* phase = d->history + static_cast<int64_t>(p) * d->phaseStride;
+    double* phase = d->stream + static_cast<int64_t>(p) * d->phaseStride;
     std::memmove(phase, phase + shift, bytes);
   }
   d->firstRow = firstNeeded;
 }
 
-// One piece of at most maxBlockLength samples: dealt into the history, then the outputs among
-// them read from there, so that dst may overlap src. Returns the outputs written.
-int32_t DecimatePiece(PolyphaseDecimator* d, const double* src, int32_t count, double* dst) {
+// A piece of at most maxBlockLength samples, kept in polyphase form: dealt into the history,
+// then the outputs among them read from there, so that dst may overlap src.
+void DecimateFromHistory(PolyphaseDecimator* d, const double* src, int32_t count,
+                         int64_t firstOutput, int32_t outputs, double* dst) {
   const int64_t reach = d->tapCount - 1;
-  const int64_t firstOutput = CeilDiv(d->samplesTaken, d->factor);
-  const int64_t endOutput = CeilDiv(d->samplesTaken + count, d->factor);
   const int64_t lastRow = (d->samplesTaken + count - 1 + reach) / d->factor;
   if (lastRow - d->firstRow >= d->phaseStride) MoveRowsToFront(d, firstOutput);
 
-  const DealJob deal{src,        count,       d->samplesTaken + reach, d->factor, d->phaseCount,
-                     d->history, d->firstRow, d->phaseStride};
+  const DealJob deal{src,       count,       d->samplesTaken + reach, d->factor, d->phaseCount,
+                     d->stream, d->firstRow, d->phaseStride};
   d->kernels->dealSamples(deal);
-  d->samplesTaken += count;
-  const int32_t outputs = static_cast<int32_t>(endOutput - firstOutput);
-  if (outputs == 0) return 0;
+  if (outputs == 0) return;
   const PhaseJob job{
-      d->taps, d->tapCount, d->history + (firstOutput - d->firstRow), d->phaseStride, d->factor,
+      d->taps, d->tapCount, d->stream + (firstOutput - d->firstRow), d->phaseStride, d->factor,
       outputs, dst};
-  if (d->sharedTapStride != 0) {
-    d->kernels->fromHistoryShared(SharedPhaseJob{job, d->sharedTapStride});
+  if (d->form == StreamForm::kSharedHistory) {
+    d->kernels->fromHistoryShared(SharedPhaseJob{job, d->tapStride});
   } else {
     d->kernels->fromHistory(job);
   }
+}
+
+bool AllFinite(const double* x, int32_t count) {
+  bool finite = true;
+  for (int32_t i = 0; i < count; ++i)
+    finite = finite && std::isfinite(x[i]);
+  return finite;
+}
+
+double* SumOf(PolyphaseDecimator* d, int64_t output) {
+  const int64_t width = d->kernels->width;
+  return d->stream + output / width % d->phaseStride * width + output % width;
+}
+
+// Running sums over a piece that holds an infinity or a NaN, which a zero tap would turn into a
+// NaN: every output whose window the piece reaches takes exactly its own samples, one by one.
+void AdvanceSumsOneByOne(PolyphaseDecimator* d, const double* src, int32_t count,
+                         int64_t firstGroup, int64_t endGroup) {
+  const int64_t width = d->kernels->width;
+  const int64_t reach = d->tapCount - 1;
+  const int64_t first = d->samplesTaken;
+  for (int64_t output = firstGroup * width; output < endGroup * width; ++output) {
+    const int64_t at = output * d->factor;  // the output's own sample, its window's newest
+    const int64_t from = at - reach > first ? at - reach : first;
+    const int64_t to = at < first + count - 1 ? at : first + count - 1;
+    double* sum = SumOf(d, output);
+    for (int64_t s = from; s <= to; ++s)
+      *sum = *sum + d->taps[TapIndex(d, s - (at - reach))] * src[s - first];
+  }
+}
+
+// A piece of at most maxBlockLength samples, kept as running sums: every group alive during
+// the piece takes all of its samples, then the outputs it completes are copied out, after every
+// sample has been read, so that dst may overlap src.
+void DecimateRunningSums(PolyphaseDecimator* d, const double* src, int32_t count,
+                         int64_t firstOutput, int32_t outputs, double* dst) {
+  const int64_t width = d->kernels->width;
+  const int64_t reach = d->tapCount - 1;
+  const int64_t first = d->samplesTaken;
+  // Groups whose outputs are not all out yet, up to the last whose window starts in the piece.
+  const int64_t firstGroup = firstOutput / width;
+  const int64_t endGroup = (first + count - 1 + reach) / (width * d->factor) + 1;
+  for (int64_t g = d->firstRow > firstGroup ? d->firstRow : firstGroup; g < endGroup; ++g)
+    std::memset(SumOf(d, g * width), 0, sizeof(double) * static_cast<size_t>(width));
+  if (endGroup > d->firstRow) d->firstRow = endGroup;
+
+  if (AllFinite(src, count)) {
+    // Group firstGroup's taps for the piece's first sample.
+    const int64_t window = first + reach;
+    const int64_t phase = window % d->factor;
+    const int64_t row = window / d->factor - firstGroup * width;
+    const RunningJob job{src,
+                         count,
+                         d->taps + phase * d->tapStride + d->tapPadding + reach / d->factor - row,
+                         static_cast<int32_t>(phase),
+                         d->factor,
+                         d->tapStride,
+                         d->stream,
+                         static_cast<int32_t>(firstGroup % d->phaseStride),
+                         d->phaseStride,
+                         static_cast<int32_t>(endGroup - firstGroup)};
+    d->kernels->runningSums(job);
+  } else {
+    AdvanceSumsOneByOne(d, src, count, firstGroup, endGroup);
+  }
+  for (int32_t k = 0; k < outputs; ++k)
+    dst[k] = *SumOf(d, firstOutput + k);
+}
+
+// One piece of at most maxBlockLength samples. Returns the outputs written.
+int32_t DecimatePiece(PolyphaseDecimator* d, const double* src, int32_t count, double* dst) {
+  const int64_t firstOutput = CeilDiv(d->samplesTaken, d->factor);
+  const int32_t outputs =
+      static_cast<int32_t>(CeilDiv(d->samplesTaken + count, d->factor) - firstOutput);
+  if (d->form == StreamForm::kRunningSums) {
+    DecimateRunningSums(d, src, count, firstOutput, outputs, dst);
+  } else {
+    DecimateFromHistory(d, src, count, firstOutput, outputs, dst);
+  }
+  d->samplesTaken += count;
   return outputs;
 }
 
@@ -170,16 +340,18 @@ int32_t CreatePolyphaseDecimator(PolyphaseDecimator** decimator, const double* t
   PolyphaseDecimator* d = reinterpret_cast<PolyphaseDecimator*>(block);
   d->tag = kPolyphaseDecimatorTag;
   d->kernels = &kernels;
-  d->taps = reinterpret_cast<double*>(block + layout.tapsOffset);
-  d->history = reinterpret_cast<double*>(block + layout.historyOffset);
+  d->form = layout.form;
   d->tapCount = tapCount;
   d->factor = factor;
   d->maxBlockLength = maxBlockLength;
+  d->taps = reinterpret_cast<double*>(block + layout.tapsOffset);
+  d->tapStride = static_cast<int32_t>(layout.tapStride);
+  d->tapPadding = static_cast<int32_t>(layout.tapPadding);
+  d->stream = reinterpret_cast<double*>(block + layout.streamOffset);
   d->phaseCount = layout.phaseCount;
   d->phaseStride = static_cast<int32_t>(layout.phaseStride);
-  d->sharedTapStride = static_cast<int32_t>(layout.sharedTapStride);
-  PlaceTaps(d, taps);
-  ClearHistory(d);
+  PlaceTaps(d, taps, layout.tapDoubles);
+  ClearStream(d);
   *decimator = d;
   return StatusOk;
 }
@@ -213,7 +385,7 @@ int32_t PolyphaseDecimatorPhase(const PolyphaseDecimator* decimator) {
 int32_t ResetPolyphaseDecimator(PolyphaseDecimator* decimator) {
   if (decimator == nullptr) return StatusNullPointer;
   if (!Live(decimator)) return StatusBadContext;
-  ClearHistory(decimator);
+  ClearStream(decimator);
   return StatusOk;
 }
 

@@ -102,8 +102,9 @@ const Cut kCuts[] = {
     {"ragged, empty runs among them", {1, 0, 2, 150, 3, 0, 70, 5, 64, 99}, false},
 };
 
-// Longer than the largest block of the ragged cut, so that those runs are taken in pieces.
-constexpr int32_t kMaxBlock = 128;
+// The largest blocks the decimators are built for: short blocks keep running sums, longer ones
+// the samples; runs longer than the largest block are taken in pieces.
+constexpr int32_t kMaxBlocks[] = {16, 128};
 
 std::vector<int32_t> RunLengths(const Cut& cut, int32_t factor, int32_t total) {
   std::vector<int32_t> lengths;
@@ -138,27 +139,30 @@ TEST_P(PolyphaseIdentity, MatchesFilterThenSubsampleBitForBit) {
   const std::vector<double> expected = FilterThenSubsample(taps, x, factor);
 
   for (const Cut& cut : kCuts) {
-    for (FirDecimatorWidth width : AvailableWidths()) {
-      for (Buffers buffers :
-           {Buffers::kApart, Buffers::kInPlace, Buffers::kOutputAhead, Buffers::kOutputBehind}) {
-        // A run longer than the largest block may not write ahead of its own samples.
-        const bool pieces = !cut.timesFactor &&
-                            *std::max_element(cut.lengths.begin(), cut.lengths.end()) > kMaxBlock;
-        if (pieces && buffers == Buffers::kOutputAhead) continue;
-        SCOPED_TRACE(testing::Message() << cut.name << ", width " << width << ", buffers "
-                                        << static_cast<int>(buffers));
-        ASSERT_EQ(SelectFirDecimatorWidth(width), width);
-        Decimator d(taps, factor, cut.timesFactor ? 7 * factor : kMaxBlock);
-        std::vector<double> got;
-        int32_t at = 0;
-        for (int32_t length : RunLengths(cut, factor, total)) {
-          ASSERT_NO_FATAL_FAILURE(RunOnce(d.get(), &x[at], length, buffers, &got));
-          at += length;
-          ASSERT_EQ(PolyphaseDecimatorPhase(d.get()), (factor - at % factor) % factor);
+    const std::vector<int32_t> lengths = RunLengths(cut, factor, total);
+    const int32_t longest = *std::max_element(lengths.begin(), lengths.end());
+    for (int32_t maxBlock : kMaxBlocks) {
+      for (FirDecimatorWidth width : AvailableWidths()) {
+        for (Buffers buffers :
+             {Buffers::kApart, Buffers::kInPlace, Buffers::kOutputAhead, Buffers::kOutputBehind}) {
+          // A run longer than the largest block may not write ahead of its own samples.
+          if (longest > maxBlock && buffers == Buffers::kOutputAhead) continue;
+          SCOPED_TRACE(testing::Message()
+                       << cut.name << ", largest block " << maxBlock << ", width " << width
+                       << ", buffers " << static_cast<int>(buffers));
+          ASSERT_EQ(SelectFirDecimatorWidth(width), width);
+          Decimator d(taps, factor, maxBlock);
+          std::vector<double> got;
+          int32_t at = 0;
+          for (int32_t length : lengths) {
+            ASSERT_NO_FATAL_FAILURE(RunOnce(d.get(), &x[at], length, buffers, &got));
+            at += length;
+            ASSERT_EQ(PolyphaseDecimatorPhase(d.get()), (factor - at % factor) % factor);
+          }
+          ASSERT_EQ(got.size(), expected.size());
+          for (size_t k = 0; k < got.size(); ++k)
+            ASSERT_TRUE(SameBits(&got[k], &expected[k], 1)) << "output " << k;
         }
-        ASSERT_EQ(got.size(), expected.size());
-        for (size_t k = 0; k < got.size(); ++k)
-          ASSERT_TRUE(SameBits(&got[k], &expected[k], 1)) << "output " << k;
       }
     }
   }
