@@ -52,12 +52,11 @@ struct SharedPhaseJob {
 struct DealJob {
   const double* src;    // [size: count] the new samples
   int32_t count;        // > 0
-  int64_t firstIndex;   // window index of src[0], >= 0
+  int32_t firstPhase;   // the phase of src[0], 0..factor-1
   int32_t factor;       // > 0
   int32_t phaseCount;   // phases kept: min(factor, tapCount)
-  double* history;      // phase 0 at row `firstRow`; row r of phase p at
-                        // history + p * phaseStride + (r - firstRow)
-  int64_t firstRow;     // the row stored first in each phase; rows before it are gone
+  double* row;          // phase 0 of src[0]'s row; phase p at row + p * phaseStride, the next
+                        // row at row + 1
   int32_t phaseStride;  // distance between the starts of two phases
 };
 

@@ -453,21 +453,30 @@ class SampleDealing {
 
   void Run() {
     const int64_t factor = job_.factor;
-    // Up to the first row start.
-    const int64_t toRowStart = (factor - job_.firstIndex % factor) % factor;
-    int32_t at = toRowStart < job_.count ? static_cast<int32_t>(toRowStart) : job_.count;
-    OneByOne(0, at);
-    // A pass reads kWidth rows: the last one up to its `Span()`-th sample.
-    for (; at + (kWidth - 1) * factor + Span() <= job_.count; at += kWidth * job_.factor)
-      SideBySide(at);
-    // The whole rows left, fewer than kWidth, side by side in the first lanes.
-    const int64_t left = job_.count - at - Span();
-    if (factor > 2 && left >= 0) {
-      const int32_t rows = static_cast<int32_t>(left / factor + 1);
-      PartlySideBySide(at, rows);
-      at += static_cast<int32_t>(rows * factor);
+    const int64_t count = job_.count;
+    double* row = job_.row;
+    int32_t at = 0;
+    if (job_.firstPhase > 0) {
+      // Up to the first row start.
+      const int64_t rest = factor - job_.firstPhase;
+      at = static_cast<int32_t>(rest < count ? rest : count);
+      OneByOne(0, at, job_.firstPhase, row);
+      row = row + 1;
     }
-    OneByOne(at, job_.count);
+    // A pass reads kWidth rows: the last one up to its `Span()`-th sample.
+    const int64_t span = Span();
+    for (; at + (kWidth - 1) * factor + span <= count; at += kWidth * job_.factor) {
+      SideBySide(at, row);
+      row = row + kWidth;
+    }
+    // The whole rows left, fewer than kWidth, side by side in the first lanes.
+    if (factor > 2 && count - at - span >= 0) {
+      const int32_t rows = static_cast<int32_t>((count - at - span) / factor + 1);
+      PartlySideBySide(at, row, rows);
+      at += static_cast<int32_t>(rows * factor);
+      row = row + rows;
+    }
+    OneByOne(at, job_.count, 0, row);
   }
 
  private:
@@ -480,20 +489,12 @@ class SampleDealing {
     return (job_.phaseCount + kWidth - 1) / kWidth * kWidth;
   }
 
-  double* Slot(int32_t phase, int64_t row) const {
-    return job_.history + static_cast<int64_t>(phase) * job_.phaseStride + (row - job_.firstRow);
-  }
-
-  // src[first .. end-1], each to its phase and row.
-  void OneByOne(int32_t first, int32_t end) {
-    if (first >= end) return;
-    const int64_t index = job_.firstIndex + first;
+  // src[first .. end-1], each to its phase and row; src[first] is in `phase` of `row`.
+  void OneByOne(int32_t first, int32_t end, int32_t phase, double* row) {
     const int32_t factor = job_.factor;
     const int32_t phaseCount = job_.phaseCount;
     const int64_t stride = job_.phaseStride;
     const double* src = job_.src;
-    int32_t phase = static_cast<int32_t>(index % factor);
-    double* row = Slot(0, index / factor);
     for (int32_t i = first; i < end; ++i) {
       if (phase < phaseCount) row[phase * stride] = src[i];
       phase = phase + 1;
@@ -504,11 +505,9 @@ class SampleDealing {
     }
   }
 
-  // The kWidth whole rows whose first sample is src[at].
-  void SideBySide(int32_t at) {
+  // The kWidth whole rows whose first sample is src[at], into `out` and the rows after it.
+  void SideBySide(int32_t at, double* out) {
     const double* row = job_.src + at;
-    const int64_t firstRow = (job_.firstIndex + at) / job_.factor;
-    double* out = Slot(0, firstRow);
     if (job_.factor == 1) {
       Lanes::Store(out, Lanes::Load(row));
       return;
@@ -536,10 +535,9 @@ class SampleDealing {
 
   // The 1 .. kWidth-1 whole rows whose first sample is src[at], for factors above 2: the lanes
   // past them repeat the last row and are not stored.
-  void PartlySideBySide(int32_t at, int32_t count) {
+  void PartlySideBySide(int32_t at, double* out, int32_t count) {
     if (count <= 0) return;
     const double* row = job_.src + at;
-    double* out = Slot(0, (job_.firstIndex + at) / job_.factor);
     const double* rows[kWidth];
     for (int l = 0; l < kWidth; ++l)
       rows[l] = row + static_cast<int64_t>(l < count ? l : count - 1) * job_.factor;
@@ -581,19 +579,18 @@ void DecimateFromPhases(const WindowJob& windows, double* phases, int32_t stride
                           windows.factor,
                           phaseCount,
                           phases,
-                          0,
                           stride};
     DealSamples<Lanes>(history);
   } else {
     firstInBlock = windows.firstIndex - reach;
   }
+  const int64_t firstWindowIndex = firstInBlock - (windows.firstIndex - reach);
   const DealJob block{windows.src + firstInBlock,
                       static_cast<int32_t>(lastInput + 1 - firstInBlock),
-                      firstInBlock - (windows.firstIndex - reach),
+                      static_cast<int32_t>(firstWindowIndex % windows.factor),
                       windows.factor,
                       phaseCount,
-                      phases,
-                      0,
+                      phases + firstWindowIndex / windows.factor,
                       stride};
   DealSamples<Lanes>(block);
   const PhaseJob job{windows.taps,   windows.tapCount, phases,     stride,

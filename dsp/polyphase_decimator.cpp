@@ -1,6 +1,5 @@
 #include "dsp/polyphase_decimator.h"
 
-#include <cmath>
 #include <cstring>
 
 #include "dsp/aligned_memory.h"
@@ -42,10 +41,17 @@ struct PolyphaseDecimator {
   // kRunningSums: the ring of groups of running sums, [size: phaseStride * width], where group g
   // (outputs g * width .. g * width + width - 1) lies in slot g % phaseStride.
   double* stream;
-  int32_t phaseCount;    // kept phases, min(factor, N); or 0 for running sums
-  int32_t phaseStride;   // rows each phase holds; or the ring's slots
-  int64_t samplesTaken;  // stream samples taken since the start
-  int64_t firstRow;      // the row at the front of each phase; or the first group not cleared
+  int32_t phaseCount;   // kept phases, min(factor, N); or 0 for running sums
+  int32_t phaseStride;  // rows each phase holds; or the ring's slots, a power of two
+  int32_t reachRows;    // (tapCount - 1) / factor
+  int32_t reachPhase;   // (tapCount - 1) % factor
+  // Where the stream stands: the next output is the filtered sample at stream index
+  // nextOutput * factor, which lies `phase` samples into the next run (0..factor-1).
+  int64_t nextOutput;
+  int32_t phase;
+  // kHistory, kSharedHistory: the row at the front of each phase. kRunningSums: how many
+  // groups' windows have started, their sums cleared.
+  int64_t firstRow;
 };
 
 namespace {
@@ -121,7 +127,11 @@ void SizeRunningSums(int64_t tapCount, int64_t factor, int64_t maxBlockLength, i
   layout->tapStride = reach / factor + 1 + 2 * layout->tapPadding;
   layout->tapDoubles = factor * layout->tapStride;
   layout->phaseCount = 0;
-  layout->phaseStride = (maxBlockLength - 1 + reach) / (width * factor) + 3;
+  // A power of two, so that a group's slot is a mask away.
+  const int64_t groups = (maxBlockLength - 1 + reach) / (width * factor) + 3;
+  layout->phaseStride = 1;
+  while (layout->phaseStride < groups)
+    layout->phaseStride *= 2;
   layout->streamDoubles = layout->phaseStride * width;
 }
 
@@ -162,10 +172,6 @@ bool Live(const PolyphaseDecimator* decimator) {
   return decimator->tag == kPolyphaseDecimatorTag;
 }
 
-int64_t CeilDiv(int64_t a, int64_t b) {
-  return (a + b - 1) / b;
-}
-
 // Where the form's kernel reads tap i of the reversed taps (given[tapCount-1-i]).
 int64_t TapIndex(const PolyphaseDecimator* d, int64_t i) {
   const int64_t factor = d->factor;
@@ -197,13 +203,26 @@ int64_t StreamDoubles(const PolyphaseDecimator* d) {
 
 void ClearStream(PolyphaseDecimator* d) {
   std::memset(d->stream, 0, sizeof(double) * static_cast<size_t>(StreamDoubles(d)));
-  d->samplesTaken = 0;
+  d->nextOutput = 0;
+  d->phase = 0;
   d->firstRow = 0;
 }
 
-// Moves the rows from `firstNeeded` up to the last one written to the front of each phase.
-void MoveRowsToFront(PolyphaseDecimator* d, int64_t firstNeeded) {
-  const int64_t writtenEnd = CeilDiv(d->samplesTaken + d->tapCount - 1, d->factor);
+// The window index (stream index + tapCount - 1) of the next sample, as a row and a phase.
+struct WindowPlace {
+  int64_t row;
+  int32_t phase;
+};
+
+// The next sample lies at stream index nextOutput * factor - phase, window index
+// (nextOutput + reachRows) * factor + reachPhase - phase.
+WindowPlace NextSampleWindow(const PolyphaseDecimator* d) {
+  if (d->reachPhase >= d->phase) return {d->nextOutput + d->reachRows, d->reachPhase - d->phase};
+  return {d->nextOutput + d->reachRows - 1, d->reachPhase - d->phase + d->factor};
+}
+
+// Moves the rows from `firstNeeded` up to `writtenEnd` (exclusive) to the front of each phase.
+void MoveRowsToFront(PolyphaseDecimator* d, int64_t firstNeeded, int64_t writtenEnd) {
   const size_t bytes = sizeof(double) * static_cast<size_t>(writtenEnd - firstNeeded);
   const int64_t shift = firstNeeded - d->firstRow;
   for (int32_t p = 0; p < d->phaseCount; ++p) {
@@ -215,14 +234,18 @@ void MoveRowsToFront(PolyphaseDecimator* d, int64_t firstNeeded) {
 
 // A piece of at most maxBlockLength samples, kept in polyphase form: dealt into the history,
 // then the outputs among them read from there, so that dst may overlap src.
-void DecimateFromHistory(PolyphaseDecimator* d, const double* src, int32_t count,
-                         int64_t firstOutput, int32_t outputs, double* dst) {
-  const int64_t reach = d->tapCount - 1;
-  const int64_t lastRow = (d->samplesTaken + count - 1 + reach) / d->factor;
-  if (lastRow - d->firstRow >= d->phaseStride) MoveRowsToFront(d, firstOutput);
-
-  const DealJob deal{src,       count,       d->samplesTaken + reach, d->factor, d->phaseCount,
-                     d->stream, d->firstRow, d->phaseStride};
+void DecimateFromHistory(PolyphaseDecimator* d, const double* src, int32_t count, int32_t outputs,
+                         double* dst) {
+  const int64_t firstOutput = d->nextOutput;
+  const WindowPlace first = NextSampleWindow(d);
+  const int64_t lastRow = first.row + (first.phase + int64_t{count} - 1) / d->factor;
+  if (lastRow - d->firstRow >= d->phaseStride) {
+    // The rows written so far end with the next sample's row, if it has begun.
+    MoveRowsToFront(d, firstOutput, first.phase > 0 ? first.row + 1 : first.row);
+  }
+  const DealJob deal{src,           count,         first.phase,
+                     d->factor,     d->phaseCount, d->stream + (first.row - d->firstRow),
+                     d->phaseStride};
   d->kernels->dealSamples(deal);
   if (outputs == 0) return;
   const PhaseJob job{
@@ -236,15 +259,22 @@ void DecimateFromHistory(PolyphaseDecimator* d, const double* src, int32_t count
 }
 
 bool AllFinite(const double* x, int32_t count) {
-  bool finite = true;
-  for (int32_t i = 0; i < count; ++i)
-    finite = finite && std::isfinite(x[i]);
-  return finite;
+  // An infinity or a NaN has every exponent bit set, and only then does adding one exponent
+  // step carry into the sign bit. In integers, without a branch per sample.
+  constexpr uint64_t kExponent = 0x7FF0000000000000u;
+  constexpr uint64_t kExponentStep = 0x0010000000000000u;
+  uint64_t carries = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    uint64_t bits;
+    std::memcpy(&bits, x + i, sizeof(bits));
+    carries |= (bits & kExponent) + kExponentStep;
+  }
+  return (carries >> 63) == 0;
 }
 
-double* SumOf(PolyphaseDecimator* d, int64_t output) {
-  const int64_t width = d->kernels->width;
-  return d->stream + output / width % d->phaseStride * width + output % width;
+// Lane 0 of group g's running sums.
+double* GroupSums(PolyphaseDecimator* d, int64_t group) {
+  return d->stream + (group & (d->phaseStride - 1)) * d->kernels->width;
 }
 
 // Running sums over a piece that holds an infinity or a NaN, which a zero tap would turn into a
@@ -253,12 +283,12 @@ void AdvanceSumsOneByOne(PolyphaseDecimator* d, const double* src, int32_t count
                          int64_t firstGroup, int64_t endGroup) {
   const int64_t width = d->kernels->width;
   const int64_t reach = d->tapCount - 1;
-  const int64_t first = d->samplesTaken;
+  const int64_t first = d->nextOutput * d->factor - d->phase;
   for (int64_t output = firstGroup * width; output < endGroup * width; ++output) {
     const int64_t at = output * d->factor;  // the output's own sample, its window's newest
     const int64_t from = at - reach > first ? at - reach : first;
     const int64_t to = at < first + count - 1 ? at : first + count - 1;
-    double* sum = SumOf(d, output);
+    double* sum = GroupSums(d, output / width) + output % width;
     for (int64_t s = from; s <= to; ++s)
       *sum = *sum + d->taps[TapIndex(d, s - (at - reach))] * src[s - first];
   }
@@ -267,52 +297,62 @@ void AdvanceSumsOneByOne(PolyphaseDecimator* d, const double* src, int32_t count
 // A piece of at most maxBlockLength samples, kept as running sums: every group alive during
 // the piece takes all of its samples, then the outputs it completes are copied out, after every
 // sample has been read, so that dst may overlap src.
-void DecimateRunningSums(PolyphaseDecimator* d, const double* src, int32_t count,
-                         int64_t firstOutput, int32_t outputs, double* dst) {
+void DecimateRunningSums(PolyphaseDecimator* d, const double* src, int32_t count, int32_t outputs,
+                         double* dst) {
   const int64_t width = d->kernels->width;
-  const int64_t reach = d->tapCount - 1;
-  const int64_t first = d->samplesTaken;
-  // Groups whose outputs are not all out yet, up to the last whose window starts in the piece.
+  const int64_t firstOutput = d->nextOutput;
+  const WindowPlace first = NextSampleWindow(d);
+  // The groups whose outputs are not all out yet, up to the last whose window starts in the
+  // piece: group g's first lane starts at window index g * width * factor.
   const int64_t firstGroup = firstOutput / width;
-  const int64_t endGroup = (first + count - 1 + reach) / (width * d->factor) + 1;
-  for (int64_t g = d->firstRow > firstGroup ? d->firstRow : firstGroup; g < endGroup; ++g)
-    std::memset(SumOf(d, g * width), 0, sizeof(double) * static_cast<size_t>(width));
-  if (endGroup > d->firstRow) d->firstRow = endGroup;
+  const int64_t groupSpan = width * d->factor;
+  const int64_t lastWindow = first.row * d->factor + first.phase + count - 1;
+  for (; d->firstRow * groupSpan <= lastWindow; ++d->firstRow)
+    std::memset(GroupSums(d, d->firstRow), 0, sizeof(double) * static_cast<size_t>(width));
+  const int64_t endGroup = d->firstRow;
 
   if (AllFinite(src, count)) {
-    // Group firstGroup's taps for the piece's first sample.
-    const int64_t window = first + reach;
-    const int64_t phase = window % d->factor;
-    const int64_t row = window / d->factor - firstGroup * width;
+    // Where group firstGroup reads the piece's first sample's taps.
+    const int64_t row = first.row - firstGroup * width;
+    const double* taps =
+        d->taps + first.phase * int64_t{d->tapStride} + d->tapPadding + d->reachRows - row;
     const RunningJob job{src,
                          count,
-                         d->taps + phase * d->tapStride + d->tapPadding + reach / d->factor - row,
-                         static_cast<int32_t>(phase),
+                         taps,
+                         first.phase,
                          d->factor,
                          d->tapStride,
                          d->stream,
-                         static_cast<int32_t>(firstGroup % d->phaseStride),
+                         static_cast<int32_t>(firstGroup & (d->phaseStride - 1)),
                          d->phaseStride,
                          static_cast<int32_t>(endGroup - firstGroup)};
     d->kernels->runningSums(job);
   } else {
     AdvanceSumsOneByOne(d, src, count, firstGroup, endGroup);
   }
-  for (int32_t k = 0; k < outputs; ++k)
-    dst[k] = *SumOf(d, firstOutput + k);
+  // The outputs lie lane after lane, group after group round the ring.
+  int64_t group = firstGroup;
+  int64_t lane = firstOutput % width;
+  const double* sums = GroupSums(d, group);
+  for (int32_t k = 0; k < outputs; ++k) {
+    dst[k] = sums[lane];
+    if (++lane == width) {
+      lane = 0;
+      sums = GroupSums(d, ++group);
+    }
+  }
 }
 
 // One piece of at most maxBlockLength samples. Returns the outputs written.
 int32_t DecimatePiece(PolyphaseDecimator* d, const double* src, int32_t count, double* dst) {
-  const int64_t firstOutput = CeilDiv(d->samplesTaken, d->factor);
-  const int32_t outputs =
-      static_cast<int32_t>(CeilDiv(d->samplesTaken + count, d->factor) - firstOutput);
+  const int32_t outputs = d->phase < count ? (count - 1 - d->phase) / d->factor + 1 : 0;
   if (d->form == StreamForm::kRunningSums) {
-    DecimateRunningSums(d, src, count, firstOutput, outputs, dst);
+    DecimateRunningSums(d, src, count, outputs, dst);
   } else {
-    DecimateFromHistory(d, src, count, firstOutput, outputs, dst);
+    DecimateFromHistory(d, src, count, outputs, dst);
   }
-  d->samplesTaken += count;
+  d->nextOutput += outputs;
+  d->phase = static_cast<int32_t>(d->phase + int64_t{outputs} * d->factor - count);
   return outputs;
 }
 
@@ -350,6 +390,8 @@ int32_t CreatePolyphaseDecimator(PolyphaseDecimator** decimator, const double* t
   d->stream = reinterpret_cast<double*>(block + layout.streamOffset);
   d->phaseCount = layout.phaseCount;
   d->phaseStride = static_cast<int32_t>(layout.phaseStride);
+  d->reachRows = (tapCount - 1) / factor;
+  d->reachPhase = (tapCount - 1) % factor;
   PlaceTaps(d, taps, layout.tapDoubles);
   ClearStream(d);
   *decimator = d;
@@ -378,8 +420,7 @@ int32_t PolyphaseDecimate(PolyphaseDecimator* decimator, const double* src, int3
 
 int32_t PolyphaseDecimatorPhase(const PolyphaseDecimator* decimator) {
   if (decimator == nullptr || !Live(decimator)) return -1;
-  const int64_t factor = decimator->factor;
-  return static_cast<int32_t>((factor - decimator->samplesTaken % factor) % factor);
+  return decimator->phase;
 }
 
 int32_t ResetPolyphaseDecimator(PolyphaseDecimator* decimator) {
