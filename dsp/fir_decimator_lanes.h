@@ -469,10 +469,11 @@ class SampleDealing {
       SideBySide(at, row);
       row = row + kWidth;
     }
-    // The whole rows left, fewer than kWidth, side by side in the first lanes.
-    if (factor > 2 && count - at - span >= 0) {
-      const int32_t rows = static_cast<int32_t>((count - at - span) / factor + 1);
-      PartlySideBySide(at, row, rows);
+    // The whole rows left, fewer than kWidth, side by side in the first lanes when they fill
+    // at least half of them.
+    const int64_t rows = count - at - span >= 0 ? (count - at - span) / factor + 1 : 0;
+    if (factor > 2 && 2 * rows >= kWidth) {
+      PartlySideBySide(at, row, static_cast<int32_t>(rows));
       at += static_cast<int32_t>(rows * factor);
       row = row + rows;
     }

@@ -1,6 +1,7 @@
 #include "dsp/polyphase_decimator.h"
 
 #include <cstring>
+#include <initializer_list>
 
 #include "dsp/aligned_memory.h"
 #include "dsp/fir_decimator_kernel.h"
@@ -61,18 +62,15 @@ constexpr uint32_t kPolyphaseDecimatorTag = 0x50444331;
 // Sharing each sample vector among the groups of a pass pays once a window spans this many
 // vectors' worth of rows in each phase.
 constexpr int64_t kSharedMinRowsPerLane = 2;
-// Running sums pay while a block holds at most this many vectors of outputs ...
-constexpr int64_t kRunningMaxVectors = 4;
-// ... and the lanes of a group, which start factor samples apart, waste at most this part of
-// their work on the zero taps before and after their windows.
-constexpr int64_t kRunningMaxWasteDivisor = 2;
-
 // What rounding the taps up to whole cache lines may add.
 constexpr int64_t kRoundingDoubles = 8;
+// About what one call of memmove costs beyond its copying, in doubles copied.
+constexpr int64_t kRowsPerMoveCall = 16;
 
 // Sizes of one decimator's block, in 64 bits so that oversized arguments show as a block too
 // large rather than as an overflow.
 struct DecimatorLayout {
+  const DecimationKernels* kernels;  // the vector width the form runs at
   StreamForm form;
   int64_t tapStride;      // see PolyphaseDecimator
   int64_t tapPadding;     // see PolyphaseDecimator
@@ -90,17 +88,44 @@ int64_t RoundUpToAlignment(int64_t bytes) {
   return (bytes + alignment - 1) / alignment * alignment;
 }
 
-StreamForm FormFor(const DecimationKernels& kernels, int64_t tapCount, int64_t factor,
-                   int64_t maxBlockLength) {
-  const int64_t width = kernels.width;
-  const int64_t reach = tapCount - 1;
-  if (maxBlockLength <= kRunningMaxVectors * width * factor &&
-      kRunningMaxWasteDivisor * (width - 1) * factor <= tapCount) {
-    return StreamForm::kRunningSums;
+// A rough count of cycles per block of maxBlockLength samples on a processor with two vector
+// pipes, an adder latency of four cycles and loads that cost twice when they straddle a cache
+// line (most 512-bit loads from a sliding window do), to choose a form and a width.
+struct CycleModel {
+  int64_t tapCount;
+  int64_t factor;
+  int64_t maxBlockLength;
+
+  // Whole outputs from the history: passes of up to eight vectors of outputs, each vector a
+  // chain of tapCount additions that a pass of fewer than four vectors cannot overlap enough,
+  // and every kept sample dealt into its phase once.
+  double History(int64_t width, double cyclesPerTap) const {
+    const int64_t outputs = (maxBlockLength + factor - 1) / factor;
+    const int64_t vectors = (outputs + width - 1) / width;
+    const int64_t left = vectors % 8;
+    const int64_t chains = vectors / 8 * 8 + (left == 0 ? 0 : (left < 4 ? 4 : left));
+    const int64_t phases = factor < tapCount ? factor : tapCount;
+    return cyclesPerTap * static_cast<double>(tapCount * chains) +
+           static_cast<double>(maxBlockLength * phases / factor);
   }
-  if (kernels.fromHistoryShared != nullptr && reach / factor + 1 >= kSharedMinRowsPerLane * width)
-    return StreamForm::kSharedHistory;
-  return StreamForm::kHistory;
+
+  // Running sums: every group alive during the block takes every sample of it.
+  double RunningSums(int64_t width, double cyclesPerTap) const {
+    const int64_t span = tapCount + (width - 1) * factor;
+    const int64_t groups = (span + maxBlockLength) / (width * factor) + 1;
+    return cyclesPerTap * static_cast<double>(maxBlockLength * (groups < 4 ? 4 : groups));
+  }
+};
+
+// A tap's cost per vector: 512-bit windows slide across cache lines unless shared.
+double CyclesPerTap(const DecimationKernels& kernels, bool shared) {
+  if (kernels.width == 8) return shared ? 1.25 : 2.0;
+  return kernels.width == 4 ? 1.2 : 1.0;
+}
+
+bool SharesVectors(const DecimationKernels& kernels, int64_t tapCount, int64_t factor) {
+  return kernels.fromHistoryShared != nullptr &&
+         (tapCount - 1) / factor + 1 >= kSharedMinRowsPerLane * kernels.width;
 }
 
 // The history: the rows a run of maxBlockLength samples reaches after its first output's first
@@ -135,32 +160,66 @@ void SizeRunningSums(int64_t tapCount, int64_t factor, int64_t maxBlockLength, i
   layout->streamDoubles = layout->phaseStride * width;
 }
 
-DecimatorLayout LayoutFor(const DecimationKernels& kernels, int32_t tapCount, int32_t factor,
-                          int32_t maxBlockLength) {
-  DecimatorLayout layout{};
-  layout.form = FormFor(kernels, tapCount, factor, maxBlockLength);
-  if (layout.form == StreamForm::kRunningSums) {
-    SizeRunningSums(tapCount, factor, maxBlockLength, kernels.width, &layout);
-    // Their zero taps and ring must keep within 4 doubles per tap and 2 per block sample.
-    const int64_t budget = 4 * static_cast<int64_t>(tapCount) + 2 * int64_t{maxBlockLength};
-    if (layout.tapDoubles + layout.streamDoubles > budget - kRoundingDoubles) {
-      layout = DecimatorLayout{};
-      layout.form = FormFor(kernels, tapCount, factor, INT32_MAX);
-    }
-  }
-  if (layout.form != StreamForm::kRunningSums) {
-    SizeHistory(tapCount, factor, maxBlockLength, &layout);
-    // The shared kernel reads tap i at (i % widthFactor) * tapStride + i / widthFactor.
-    const int64_t widthFactor = static_cast<int64_t>(kernels.width) * factor;
-    const bool shared = layout.form == StreamForm::kSharedHistory;
-    layout.tapStride = shared ? (tapCount + widthFactor - 1) / widthFactor : 0;
-    layout.tapDoubles = shared ? widthFactor * layout.tapStride : tapCount;
-  }
+void SizeTapsAndRecord(DecimatorLayout* layout) {
   const int64_t doubleBytes = sizeof(double);
-  layout.tapsOffset = RoundUpToAlignment(sizeof(PolyphaseDecimator));
-  layout.streamOffset = layout.tapsOffset + RoundUpToAlignment(doubleBytes * layout.tapDoubles);
-  layout.totalBytes = layout.streamOffset + doubleBytes * layout.streamDoubles;
+  layout->tapsOffset = RoundUpToAlignment(sizeof(PolyphaseDecimator));
+  layout->streamOffset = layout->tapsOffset + RoundUpToAlignment(doubleBytes * layout->tapDoubles);
+  layout->totalBytes = layout->streamOffset + doubleBytes * layout->streamDoubles;
+}
+
+// Doubles a decimator may keep: 4 per tap and 2 per block sample, less the rounding.
+int64_t Budget(int64_t tapCount, int64_t maxBlockLength) {
+  return 4 * tapCount + 2 * maxBlockLength - kRoundingDoubles;
+}
+
+DecimatorLayout HistoryLayout(const DecimationKernels& kernels, int32_t tapCount, int32_t factor,
+                              int32_t maxBlockLength) {
+  DecimatorLayout layout{};
+  layout.kernels = &kernels;
+  const bool shared = SharesVectors(kernels, tapCount, factor);
+  layout.form = shared ? StreamForm::kSharedHistory : StreamForm::kHistory;
+  SizeHistory(tapCount, factor, maxBlockLength, &layout);
+  // The shared kernel reads tap i at (i % widthFactor) * tapStride + i / widthFactor.
+  const int64_t widthFactor = static_cast<int64_t>(kernels.width) * factor;
+  layout.tapStride = shared ? (tapCount + widthFactor - 1) / widthFactor : 0;
+  layout.tapDoubles = shared ? widthFactor * layout.tapStride : tapCount;
+  // What the memory budget leaves gives the rows room for more runs between moves, up to the
+  // rows of one more run.
+  const int64_t rowsOfRun = (int64_t{maxBlockLength} + tapCount - 2) / factor + 1;
+  const int64_t spare =
+      (Budget(tapCount, maxBlockLength) - layout.tapDoubles - layout.streamDoubles) /
+      layout.phaseCount;
+  if (spare > 0) {
+    layout.phaseStride += spare < rowsOfRun ? spare : rowsOfRun;
+    layout.streamDoubles = layout.phaseCount * layout.phaseStride;
+  }
+  SizeTapsAndRecord(&layout);
   return layout;
+}
+
+// The form and width for these arguments: the history at the width in use, or running sums at
+// that width or a narrower one, whichever the model finds faster and keeps within 4 doubles per
+// tap and 2 per block sample.
+DecimatorLayout LayoutFor(const DecimationKernels& inUse, int32_t tapCount, int32_t factor,
+                          int32_t maxBlockLength) {
+  const CycleModel model{tapCount, factor, maxBlockLength};
+  DecimatorLayout best = HistoryLayout(inUse, tapCount, factor, maxBlockLength);
+  double bestCycles =
+      model.History(inUse.width, CyclesPerTap(inUse, best.form == StreamForm::kSharedHistory));
+  const int64_t budget = Budget(tapCount, maxBlockLength);
+  for (const DecimationKernels* kernels : {&Sse2Kernels, &Avx2Kernels, &Avx512Kernels}) {
+    if (kernels->width > inUse.width) continue;
+    DecimatorLayout running{};
+    running.kernels = kernels;
+    running.form = StreamForm::kRunningSums;
+    SizeRunningSums(tapCount, factor, maxBlockLength, kernels->width, &running);
+    const double cycles = model.RunningSums(kernels->width, CyclesPerTap(*kernels, false));
+    if (running.tapDoubles + running.streamDoubles > budget || cycles >= bestCycles) continue;
+    SizeTapsAndRecord(&running);
+    best = running;
+    bestCycles = cycles;
+  }
+  return best;
 }
 
 bool Fits(const DecimatorLayout& layout) {
@@ -223,13 +282,21 @@ WindowPlace NextSampleWindow(const PolyphaseDecimator* d) {
 
 // Moves the rows from `firstNeeded` up to `writtenEnd` (exclusive) to the front of each phase.
 void MoveRowsToFront(PolyphaseDecimator* d, int64_t firstNeeded, int64_t writtenEnd) {
-  const size_t bytes = sizeof(double) * static_cast<size_t>(writtenEnd - firstNeeded);
+  const int64_t rows = writtenEnd - firstNeeded;
   const int64_t shift = firstNeeded - d->firstRow;
-  for (int32_t p = 0; p < d->phaseCount; ++p) {
-    double* phase = d->stream + static_cast<int64_t>(p) * d->phaseStride;
-    std::memmove(phase, phase + shift, bytes);
-  }
+  const int64_t stride = d->phaseStride;
   d->firstRow = firstNeeded;
+  // Many short phases go faster in one move of the whole history: each phase's tail then takes
+  // the next phase's first rows, which are past its rows written and written before read.
+  if (stride - rows < rows + kRowsPerMoveCall) {
+    std::memmove(d->stream, d->stream + shift,
+                 sizeof(double) * static_cast<size_t>(d->phaseCount * stride - shift));
+    return;
+  }
+  for (int32_t p = 0; p < d->phaseCount; ++p) {
+    double* phase = d->stream + p * stride;
+    std::memmove(phase, phase + shift, sizeof(double) * static_cast<size_t>(rows));
+  }
 }
 
 // A piece of at most maxBlockLength samples, kept in polyphase form: dealt into the history,
@@ -371,15 +438,14 @@ int32_t CreatePolyphaseDecimator(PolyphaseDecimator** decimator, const double* t
   if (tapCount <= 0) return StatusBadFirLength;
   if (factor <= 0) return StatusBadFactor;
   if (maxBlockLength <= 0) return StatusBadSize;
-  const DecimationKernels& kernels = KernelsInUse();
-  const DecimatorLayout layout = LayoutFor(kernels, tapCount, factor, maxBlockLength);
+  const DecimatorLayout layout = LayoutFor(KernelsInUse(), tapCount, factor, maxBlockLength);
   if (!Fits(layout)) return StatusNoMemory;
   char* block = static_cast<char*>(AlignedAlloc(static_cast<int32_t>(layout.totalBytes)));
   if (block == nullptr) return StatusNoMemory;
 
   PolyphaseDecimator* d = reinterpret_cast<PolyphaseDecimator*>(block);
   d->tag = kPolyphaseDecimatorTag;
-  d->kernels = &kernels;
+  d->kernels = layout.kernels;
   d->form = layout.form;
   d->tapCount = tapCount;
   d->factor = factor;
