@@ -490,19 +490,20 @@ class SampleDealing {
     return (job_.phaseCount + kWidth - 1) / kWidth * kWidth;
   }
 
-  // src[first .. end-1], each to its phase and row; src[first] is in `phase` of `row`.
+  // src[first .. end-1], each to its phase and row; src[first] is in `phase` of `row`. Row by
+  // row, skipping the phases not kept.
   void OneByOne(int32_t first, int32_t end, int32_t phase, double* row) {
     const int32_t factor = job_.factor;
     const int32_t phaseCount = job_.phaseCount;
     const int64_t stride = job_.phaseStride;
     const double* src = job_.src;
-    for (int32_t i = first; i < end; ++i) {
-      if (phase < phaseCount) row[phase * stride] = src[i];
-      phase = phase + 1;
-      if (phase == factor) {
-        phase = 0;
-        row = row + 1;
-      }
+    for (int32_t i = first; i < end; row = row + 1, phase = 0) {
+      // This row's samples from `phase` on, and the kept ones among them.
+      const int32_t inRow = end - i < factor - phase ? end - i : factor - phase;
+      const int32_t kept = phaseCount - phase < inRow ? phaseCount - phase : inRow;
+      for (int32_t k = 0; k < kept; ++k)
+        row[(phase + k) * stride] = src[i + k];
+      i += inRow;
     }
   }
 

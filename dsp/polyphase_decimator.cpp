@@ -59,11 +59,17 @@ namespace {
 
 constexpr uint32_t kPolyphaseDecimatorTag = 0x50444331;
 
+constexpr int64_t RoundUpToAlignment(int64_t bytes) {
+  return (bytes + AlignedMemoryAlignment - 1) / AlignedMemoryAlignment * AlignedMemoryAlignment;
+}
+
 // Sharing each sample vector among the groups of a pass pays once a window spans this many
 // vectors' worth of rows in each phase.
 constexpr int64_t kSharedMinRowsPerLane = 2;
-// What rounding the taps up to whole cache lines may add.
-constexpr int64_t kRoundingDoubles = 8;
+// The record with its rounding to a whole line, the taps' rounding and AlignedAlloc's own
+// slack, in doubles.
+constexpr int64_t kFixedDoubles =
+    (RoundUpToAlignment(sizeof(PolyphaseDecimator)) + 2 * AlignedMemoryAlignment + 8) / 8;
 // About what one call of memmove costs beyond its copying, in doubles copied.
 constexpr int64_t kRowsPerMoveCall = 16;
 
@@ -82,11 +88,6 @@ struct DecimatorLayout {
   int64_t streamOffset;   // first byte of the stream, after the taps
   int64_t totalBytes;     // the whole block as AlignedAlloc is asked for it
 };
-
-int64_t RoundUpToAlignment(int64_t bytes) {
-  const int64_t alignment = AlignedMemoryAlignment;
-  return (bytes + alignment - 1) / alignment * alignment;
-}
 
 // A rough count of cycles per block of maxBlockLength samples on a processor with two vector
 // pipes, an adder latency of four cycles and loads that cost twice when they straddle a cache
@@ -167,9 +168,10 @@ void SizeTapsAndRecord(DecimatorLayout* layout) {
   layout->totalBytes = layout->streamOffset + doubleBytes * layout->streamDoubles;
 }
 
-// Doubles a decimator may keep: 4 per tap and 2 per block sample, less the rounding.
+// Doubles a decimator may keep: 4 per tap and 2 per block sample, less the record, the
+// rounding of the taps to whole lines and what AlignedAlloc adds.
 int64_t Budget(int64_t tapCount, int64_t maxBlockLength) {
-  return 4 * tapCount + 2 * maxBlockLength - kRoundingDoubles;
+  return 4 * tapCount + 2 * maxBlockLength - kFixedDoubles;
 }
 
 DecimatorLayout HistoryLayout(const DecimationKernels& kernels, int32_t tapCount, int32_t factor,
