@@ -1,10 +1,14 @@
-# Cross build of the 32-bit Windows DLL with MinGW-w64 (posix thread model: GoogleTest
-# needs std::mutex). Test executables run under Wine through the cross-compiling emulator.
+# Cross build for 32-bit Windows with MinGW-w64, posix thread model: GoogleTest and the tests
+# need std::mutex and std::thread. (The DLL itself is built apart with the win32 thread model,
+# see module_apart.cmake.) Test executables run under Wine through the cross-compiling emulator.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
+if(NOT DEFINED VANTRELL_MINGW_THREADS)
+  set(VANTRELL_MINGW_THREADS posix)
+endif()
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-${VANTRELL_MINGW_THREADS})
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-${VANTRELL_MINGW_THREADS})
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)

@@ -3,11 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "effect/tarn_effect.h"
-#include "effect/value_list.h"
-
 int32_t HostRequests::Send(int32_t opcode, int32_t index, intptr_t value) const {
-  return effect_.Callback()(&effect_, opcode, index, value);
+  return callback_(object_, opcode, index, value);
 }
 
 int32_t HostRequests::InputPinCount() const {
@@ -89,8 +86,8 @@ void HostRequests::AnnounceEnabled(int32_t id, bool enabled) const {
   Send(kRequestChangeParameter, kChangeEnabledState, reinterpret_cast<intptr_t>(&change));
 }
 
-void HostRequests::SendFactorValues(const int32_t* factors, int32_t count) const {
-  FactorValueList values(factors, count);
+void HostRequests::SendFactorValues(const FactorList& factors) const {
+  FactorValueList values(factors);
   ParamDescriptor change =
       MakeParamDescriptor("", false, kParamInteger, sizeof(int32_t), kParamFactor, values.Header());
   Send(kRequestChangeParameter, kChangeValueList, reinterpret_cast<intptr_t>(&change));

@@ -5,14 +5,16 @@
 
 #include <cstdint>
 
-#include "effect/host_opcodes.h"
-#include "effect/records.h"
-
-class TarnEffect;
+#include "effect/value_list.h"
+#include "protocol/effect_table.h"
+#include "protocol/records.h"
+#include "protocol/requests.h"
 
 class HostRequests {
  public:
-  explicit HostRequests(TarnEffect& effect) : effect_(effect) {}
+  // Requests of the effect at `object` through the host's `callback`.
+  HostRequests(HostCallback callback, EffectObject* object)
+      : callback_(callback), object_(object) {}
 
   // Requests 129 and 130: the host's pin counts.
   int32_t InputPinCount() const;
@@ -46,8 +48,8 @@ class HostRequests {
   void ParameterChanged(int32_t id) const;
   // Request 30, index 2: the parameter is now enabled or disabled.
   void AnnounceEnabled(int32_t id, bool enabled) const;
-  // Request 30, index 16: parameter 1's new value list over `count` factors.
-  void SendFactorValues(const int32_t* factors, int32_t count) const;
+  // Request 30, index 16: parameter 1's new value list.
+  void SendFactorValues(const FactorList& factors) const;
 
   // Requests 13 and 14: one 4-byte word of the saved settings, out or back.
   void SaveWord(const int32_t* word) const;
@@ -56,7 +58,8 @@ class HostRequests {
  private:
   int32_t Send(int32_t opcode, int32_t index, intptr_t value) const;
 
-  TarnEffect& effect_;  // the effect whose callback carries the requests
+  HostCallback callback_;  // the host's request function
+  EffectObject* object_;   // the effect making the requests, as the host knows it
 };
 
 // Zero-filled descriptor with the declaration fields set; the name is cut to its field.

@@ -1,19 +1,15 @@
-// The four host-visible parameters. They have no store of their own: each reads and changes
-// the state of a dialog control (or, for the pin type, the host's input format) and then runs
-// what the dialog runs when the user makes the same change.
+// The four host-visible parameters. Each reads and changes what the view shows (or, for the
+// pin type, the host's input format) and then runs what runs when the user makes the same
+// change in the view.
 #include <cstdio>
 #include <cstring>
-#include <initializer_list>
 
 #include "effect/decimal_text.h"
-#include "effect/host_requests.h"
+#include "effect/effect_constants.h"
 #include "effect/plugin.h"
 #include "effect/value_list.h"
 
 namespace {
-
-// A tap count from the host above this would make processing allocate without bound.
-constexpr int32_t kMaxHostTaps = 1048576;
 
 ChoiceList EnabledDisabledChoices() {
   ChoiceList choices{};
@@ -37,7 +33,7 @@ void WriteInt32(void* out, int32_t word) {
 }  // namespace
 
 void PlugIn::DescribeParameters() noexcept {
-  const HostRequests host(*this);
+  const HostRequests host = Host();
   ChoiceList choices = EnabledDisabledChoices();
   ParamDescriptor conversion =
       MakeParamDescriptor("Output conversion to PlayBuffer", false, kParamChoice, sizeof(uint8_t),
@@ -48,8 +44,8 @@ void PlugIn::DescribeParameters() noexcept {
       MakeParamDescriptor("Filter Taps", true, kParamInteger, sizeof(int32_t), kParamTaps, nullptr);
   host.DeclareParameter(1, taps);
 
-  const int32_t count = RebuildFactorList();
-  FactorValueList values(factorList, count);
+  RebuildFactorList();
+  FactorValueList values(factorList);
   ParamDescriptor factor = MakeParamDescriptor("VantrellFactor value", true, kParamInteger,
                                                sizeof(int32_t), kParamFactor, values.Header());
   host.DeclareParameter(1, factor);
@@ -62,16 +58,16 @@ void PlugIn::DescribeParameters() noexcept {
 int32_t PlugIn::GetParameter(int32_t id, void* out) noexcept {
   switch (id) {
     case kParamPinType:
-      HostRequests(*this).ReadInputFormat(static_cast<PinFormat*>(out));
+      Host().ReadInputFormat(static_cast<PinFormat*>(out));
       break;
     case kParamFactor:
-      WriteInt32(out, static_cast<int32_t>(DialogPlug::SelectedData(dialog.factorCombo)));
+      WriteInt32(out, view.SelectedFactorData());
       break;
     case kParamTaps:
       WriteInt32(out, filterTaps);
       break;
     case kParamOutputConversion:
-      *static_cast<uint8_t*>(out) = dialog.conversionCheck.GetCheck() == kBstChecked ? 1 : 0;
+      *static_cast<uint8_t*>(out) = view.ConversionChecked() ? 1 : 0;
       break;
     default:
       break;
@@ -79,7 +75,7 @@ int32_t PlugIn::GetParameter(int32_t id, void* out) noexcept {
   return 0;
 }
 
-void PlugIn::SetParameter(int32_t id, void* value, int32_t) noexcept {
+void PlugIn::SetParameter(int32_t id, void* value) noexcept {
   switch (id) {
     case kParamPinType:
       SetPinTypeParameter(static_cast<const PinFormat*>(value));
@@ -99,7 +95,7 @@ void PlugIn::SetParameter(int32_t id, void* value, int32_t) noexcept {
 }
 
 void PlugIn::SetPinTypeParameter(const PinFormat* format) {
-  const HostRequests host(*this);
+  const HostRequests host = Host();
   if (!format) {
     host.ParameterChanged(kParamPinType);
     return;
@@ -108,44 +104,51 @@ void PlugIn::SetPinTypeParameter(const PinFormat* format) {
   const PinFormat current = host.InputFormat();
   const int32_t flags = format->formatFlags;
   if (flags != current.formatFlags || format->lengthCopy != current.lengthCopy) {
-    DialogPlug::SelectFirstAgreeing(dialog.pinTypeCombo, kPinVector | kPinPlayBuffer, flags);
+    view.SelectPinKindAgreeing(kPinVector | kPinPlayBuffer, flags);
     if (!(flags & kPinPlayBuffer)) {
-      DialogPlug::SelectFirstAgreeing(dialog.sampleFormatCombo, kPinDouble64, flags);
-      if (!(flags & kPinSingleSample)) dialog.lengthEdit.SetText(DecimalText(format->length).text);
+      view.SelectSampleFormatAgreeing(kPinDouble64, flags);
+      if (!(flags & kPinSingleSample)) view.ShowVectorLength(DecimalText(format->length).text);
     }
   }
   host.EndReconfiguration();
-  dialog.Reconfigure();
+  Reconfigure();
   host.ParameterChanged(kParamPinType);
 }
 
 void PlugIn::SetFactorParameter(int32_t factor) {
   if (factor == reductionFactor) return;
-  CComboBox& combo = dialog.factorCombo;
-  for (int i = 0; i < combo.GetCount(); ++i) {
-    if (combo.GetItemData(i) == factor) {
-      combo.SetCurSel(i);
-      dialog.Reconfigure();
-      return;
-    }
-  }
+  const int position = view.FactorPosition(factor);
+  if (position < 0) return;
+  view.SelectFactor(position);
+  Reconfigure();
 }
 
 void PlugIn::SetTapsParameter(int32_t taps) {
-  if (taps > kMaxHostTaps) taps = kMaxHostTaps;
+  if (taps > kMaxTaps) taps = kMaxTaps;
   if (taps == filterTaps) return;
-  dialog.tapsEdit.SetText(DecimalText(taps).text);
-  dialog.CommitTaps();
+  view.ShowTaps(DecimalText(taps).text);
+  CommitTaps();
+}
+
+void PlugIn::TapsCommitted() {
+  CommitTaps();
+}
+
+void PlugIn::CommitTaps() {
+  const int32_t taps = view.TypedTaps();
+  filterTaps = taps > 0 ? taps : kDefaultTaps;
+  view.ShowTaps(DecimalText(filterTaps).text);
+  Host().ParameterChanged(kParamTaps);
 }
 
 void PlugIn::SetConversionParameter(uint8_t value) {
-  const uint8_t checked = dialog.conversionCheck.GetCheck() == kBstChecked ? 1 : 0;
+  const uint8_t checked = view.ConversionChecked() ? 1 : 0;
   if (value == checked) return;
-  dialog.conversionCheck.SetCheck(value == 1 ? kBstChecked : kBstUnchecked);
-  dialog.ApplyOutputConversion();
+  view.CheckConversion(value == 1);
+  ApplyOutputConversion();
 }
 
-int32_t PlugIn::NotifyInputFormat(int32_t flag, int32_t, PinFormat* format) noexcept {
+int32_t PlugIn::NotifyInputFormat(int32_t flag, PinFormat* format) noexcept {
   if (flag == 0) SetPinTypeParameter(format);
   return 0;
 }
@@ -153,25 +156,13 @@ int32_t PlugIn::NotifyInputFormat(int32_t flag, int32_t, PinFormat* format) noex
 void PlugIn::NotifyState(int32_t flag, int32_t kind) noexcept {
   if (kind != 1) return;
   const bool enable = flag != 0;
-  dialog.pinTypeCombo.EnableWindow(enable);
-  dialog.factorCombo.EnableWindow(enable);
-  dialog.tapsEdit.EnableWindow(enable);
+  view.Enable(SettingsControl::kPinKind, enable);
+  view.Enable(SettingsControl::kFactor, enable);
+  view.Enable(SettingsControl::kTaps, enable);
   if (enable) {
-    EnableParameters();
+    states.EnableAllButConversion();
   } else {
-    DisableParameters();
+    states.DisableAll();
   }
-  dialog.Reconfigure();
-}
-
-void PlugIn::DisableParameters() {
-  for (int32_t id : {kParamFactor, kParamOutputConversion, kParamPinType, kParamTaps}) {
-    dialog.AnnounceParameter(id, false);
-  }
-}
-
-void PlugIn::EnableParameters() {
-  for (int32_t id : {kParamFactor, kParamPinType, kParamTaps}) {
-    dialog.AnnounceParameter(id, true);
-  }
+  Reconfigure();
 }

@@ -1,76 +1,92 @@
-// PlugIn: the sample-rate reduction effect. It overrides the operations of TarnEffect that the
-// effect needs and holds the settings and the signal path's state.
+// PlugIn: the sample-rate reduction effect. It owns the settings (reduction factor, tap count,
+// what the host was told about each parameter) and the processing run, and negotiates every
+// change with the host. Its settings are shown through a SettingsView, whose user changes come
+// back to it as the view's listener.
 #pragma once
 
 #include <cstdint>
 
-#include "dsp/fir_filter.h"
+#include "effect/host_requests.h"
+#include "effect/parameter_states.h"
+#include "effect/settings_view.h"
+#include "effect/signal_path.h"
 #include "effect/tarn_effect.h"
-#include "panel/dialog_plug.h"
+#include "effect/value_list.h"
 
-class PlugIn final : public TarnEffect {
+class PlugIn : public TarnEffect, public SettingsViewListener {
  public:
-  PlugIn(HostCallback callback, int32_t hostParam, int32_t hostContext) noexcept;
+  // `view` must outlive the effect; it may be asked for nothing before the view reports
+  // ViewOpened.
+  PlugIn(HostCallback callback, int32_t hostParam, int32_t hostContext,
+         SettingsView& view) noexcept;
+  ~PlugIn() override;
 
-  void* VANTRELL_THISCALL Destroy(unsigned flags) noexcept override;
-  void VANTRELL_STDCALL GetName(char* name) noexcept override;
-  void VANTRELL_STDCALL StartProcessing() noexcept override;
-  int32_t VANTRELL_STDCALL ProcessBlock(SampleBlock** inputs, SampleBlock** outputs,
-                                        int32_t* blockFlags) noexcept override;
-  void VANTRELL_STDCALL StopProcessing() noexcept override;
-  uint8_t VANTRELL_STDCALL GetPinName(int32_t pin, int32_t direction, char* name) noexcept override;
-  int32_t VANTRELL_STDCALL QueryInputPins(int32_t a, int32_t b) noexcept override;
-  int32_t VANTRELL_STDCALL QueryOutputPins(int32_t a, int32_t b) noexcept override;
-  int32_t VANTRELL_STDCALL GetPinInfo(int32_t pin, int32_t direction,
-                                      PinFormat* format) noexcept override;
-  WindowHandle VANTRELL_STDCALL GetWindowHandle() noexcept override;
-  void VANTRELL_STDCALL SetParameter(int32_t id, void* value, int32_t unused) noexcept override;
-  int32_t VANTRELL_STDCALL GetParameter(int32_t id, void* out) noexcept override;
-  void VANTRELL_STDCALL SaveSettings() noexcept override;
-  void VANTRELL_STDCALL LoadSettings() noexcept override;
-  void VANTRELL_STDCALL NotifyState(int32_t flag, int32_t kind) noexcept override;
-  int32_t VANTRELL_STDCALL NotifyInputFormat(int32_t flag, int32_t unused,
-                                             PinFormat* format) noexcept override;
-  void VANTRELL_STDCALL DescribeParameters() noexcept override;
+  void GetName(char* name) noexcept override;
+  void StartProcessing() noexcept override;
+  int32_t ProcessBlock(SampleBlock** inputs, SampleBlock** outputs,
+                       int32_t* blockFlags) noexcept override;
+  void StopProcessing() noexcept override;
+  uint8_t GetPinName(int32_t pin, int32_t direction, char* name) noexcept override;
+  int32_t QueryInputPins(int32_t a, int32_t b) noexcept override;
+  int32_t QueryOutputPins(int32_t a, int32_t b) noexcept override;
+  int32_t GetPinInfo(int32_t pin, int32_t direction, PinFormat* format) noexcept override;
+  void SetParameter(int32_t id, void* value) noexcept override;
+  int32_t GetParameter(int32_t id, void* out) noexcept override;
+  void SaveSettings() noexcept override;
+  void LoadSettings() noexcept override;
+  void NotifyState(int32_t flag, int32_t kind) noexcept override;
+  int32_t NotifyInputFormat(int32_t flag, PinFormat* format) noexcept override;
+  void DescribeParameters() noexcept override;
 
-  // Rebuilds factorList from input pin 0's length; returns its count. With no factor the
-  // list is absent and parameter 1 is withdrawn.
-  int32_t RebuildFactorList();
-  const int32_t* FactorList() const { return factorList; }
+  // The user's changes, reported by the view.
+  void ViewOpened() override;
+  void PinsChanged() override;
+  void TapsCommitted() override;
+  void ConversionClicked() override;
 
-  // Announce every parameter disabled (1, 3, 0, 2), or parameters 1, 0, 2 enabled.
-  void DisableParameters();
-  void EnableParameters();
+  // What the settings are now, for tests that check the effect against what the host saw.
+  int32_t Factor() const { return reductionFactor; }
+  int32_t Taps() const { return filterTaps; }
+  const ParameterStates& States() const { return states; }
+
+ private:
+  // The factor list: rebuilt from input pin 0's length; without a factor it is absent and
+  // parameter 1 is withdrawn.
+  void RebuildFactorList();
+  // Shows the factors `length` allows; returns the position of `keep` among them, or -1.
+  int ShowFactorsOf(int32_t length, int32_t keep);
+  // Selects the item at `position`, else the first, else the pass-through item "1" with the
+  // list disabled and parameter 1 withdrawn; the selection becomes the factor.
+  void ChooseFactor(int position);
+
+  // Turns the view's choices into the pin formats, factor lists and factor the host is told.
+  void Reconfigure();
+  // The vector length typed into the view; below 2 it becomes 2, also in the view.
+  int32_t ReadVectorLength();
+  // Announces the pins, rebuilds the factor lists and decides the output conversion.
+  void ReconfigurePins(int32_t inputFlags, int32_t inputLength, int32_t blockLength);
+  // Switches output pin 0 between a vector of doubles and the host's play buffer.
+  void ApplyOutputConversion();
+  // Takes the tap count the view shows: above 0 as typed, else the default.
+  void CommitTaps();
+
   // Apply a new value of parameter 0, 1, 2 or 3.
   void SetPinTypeParameter(const PinFormat* format);
   void SetFactorParameter(int32_t factor);
   void SetTapsParameter(int32_t taps);
   void SetConversionParameter(uint8_t value);
 
-  DialogPlug dialog;            // the settings panel, created with the effect
-  int32_t reductionFactor = 2;  // 1: pass-through, else a divisor from 2 to 200 of the length
-  int32_t filterTaps = 16;      // taps of the lowpass filter
-
- private:
-  ~PlugIn();
-
   // While processing, the settings are locked: every control disabled, every parameter
   // withdrawn. Unlocking restores them by the current pin formats.
   void LockSettings();
   void UnlockSettings();
 
-  // Releases what StartProcessing took; safe when nothing was taken.
-  void ReleaseSignalPath();
-  // Keeps every factor-th filtered sample of the input block, computing only those.
-  void FilterAndSubsample(const SampleBlock& in, SampleBlock& out);
-
-  double* filteredBlock = nullptr;       // one block of filtered samples while processing
-  int32_t filteredCapacity = 0;          // samples filteredBlock holds
-  double* coefficients = nullptr;        // filterTaps designed taps while processing
-  int32_t* factorList = nullptr;         // divisors 2..200 of input pin 0's length, ascending
-  FirState* firState = nullptr;          // the filter's history while processing
-  double* decimatorWorkspace = nullptr;  // the block filter's scratch while processing, or null
-  int32_t decimatorWorkspaceLength = 0;  // doubles decimatorWorkspace holds
+  SettingsView& view;           // shows the settings; outlives the effect
+  ParameterStates states;       // what the host was told about each parameter
+  int32_t reductionFactor = 2;  // 1: pass-through, else a divisor from 2 to 200 of the length
+  int32_t filterTaps;           // taps of the lowpass filter
+  FactorList factorList;        // divisors 2..200 of input pin 0's length, or null
+  SignalPath signalPath;        // the processing run, from StartProcessing to StopProcessing
 };
 
 // The effect's name as GetName and GetInfoEffect write it: 8 letters and 4 zero bytes.

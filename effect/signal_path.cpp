@@ -1,22 +1,17 @@
 // The signal path: a Hamming-windowed lowpass whose cutoff follows the reduction factor, run
 // over every input sample so that its history stays continuous, then every factor-th filtered
 // sample kept. Only the kept samples are computed; the others would be dropped unread.
-#include <cstdint>
-#include <cstdlib>
+#include "effect/signal_path.h"
+
+#include <new>
+#include <vector>
 
 #include "dsp/fir_decimator.h"
-#include "dsp/fir_filter.h"
 #include "dsp/lowpass_design.h"
 #include "dsp/subsample.h"
-#include "effect/host_requests.h"
-#include "effect/plugin.h"
+#include "effect/effect_constants.h"
 
 namespace {
-
-// Cutoff as a fraction of the input rate. Factor 2 uses a constant just below a quarter.
-double LowpassCutoff(int32_t factor) {
-  return factor == 2 ? 0.24999999 : 0.5 / factor;
-}
 
 // A zeroed array of `count` doubles, or null. calloc leaves untouched pages unmapped, so a
 // host that announces a huge block does not make the start touch all of it.
@@ -41,89 +36,89 @@ bool Overlap(const SampleBlock& a, const SampleBlock& b) {
 
 }  // namespace
 
-void PlugIn::StartProcessing() noexcept {
-  HostRequests host(*this);
-  const PinFormat input = host.InputFormat();
-  LockSettings();
-  ReleaseSignalPath();
-  coefficients = ZeroedSamples(filterTaps);
-  DesignLowpassFir(LowpassCutoff(reductionFactor), coefficients, filterTaps, WindowHamming, 0);
-
-  // A play buffer takes the host's block length; a vector of doubles its own length, which
-  // wins when a format carries both marks.
-  const bool playBuffer = (input.formatFlags & kPinPlayBuffer) != 0;
-  const bool vectorOfDoubles =
-      (input.formatFlags & (kPinVector | kPinDouble64)) == (kPinVector | kPinDouble64);
-  if (!playBuffer && !vectorOfDoubles) return;
-  int32_t blockLength = playBuffer ? host.BlockLength() : 0;
-  if (vectorOfDoubles) blockLength = input.length;
-  filteredBlock = ZeroedSamples(blockLength);
-  if (!filteredBlock) return;
-  filteredCapacity = blockLength;
-  CreateFirState(&firState, coefficients, filterTaps, nullptr);
-  // Without its scratch the block filter only runs slower.
-  const int32_t workspaceLength = FirDecimatorWorkspaceLength(filterTaps, blockLength);
-  if (workspaceLength <= 0) return;
-  decimatorWorkspace =
-      static_cast<double*>(std::calloc(static_cast<std::size_t>(workspaceLength), sizeof(double)));
-  if (decimatorWorkspace) decimatorWorkspaceLength = workspaceLength;
+void SignalPath::ReleaseFir::operator()(FirState* state) const {
+  // Cannot fail: the handle is the live one CreateFirState gave.
+  DestroyFirState(state);
 }
 
-int32_t PlugIn::ProcessBlock(SampleBlock** inputs, SampleBlock** outputs,
-                             int32_t* blockFlags) noexcept {
-  if (blockFlags && (*blockFlags & 1) == 0) return 1;
-  if (!inputs || !outputs || !inputs[0] || !outputs[0]) return 1;
-  const SampleBlock& in = *inputs[0];
-  SampleBlock& out = *outputs[0];
-  if (&in == &out || !out.samples) return 1;
+void SignalPath::Start(int32_t factor, int32_t taps, int32_t blockLength) {
+  Stop();
+  running_ = true;
+  factor_ = factor;
+  // At factor 1 the input is copied: there is nothing to filter.
+  if (factor != 1 && !CreateFilter(taps, blockLength)) ReleaseFilter();
+}
 
+void SignalPath::Stop() {
+  ReleaseFilter();
+  running_ = false;
+  factor_ = 1;
+}
+
+void SignalPath::ReleaseFilter() {
+  fir_.reset();
+  filtered_.reset();
+  workspace_.reset();
+  capacity_ = 0;
+  workspaceLength_ = 0;
+}
+
+bool SignalPath::CreateFilter(int32_t taps, int32_t blockLength) {
+  if (taps < kSmallestDesignTaps) taps = kSmallestDesignTaps;
+  filtered_.reset(ZeroedSamples(blockLength));
+  if (!filtered_) return false;
+  capacity_ = blockLength;
+  std::vector<double> designed;
+  try {
+    designed.resize(static_cast<std::size_t>(taps));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  if (DesignLowpassFir(LowpassCutoff(factor_), designed.data(), taps, WindowHamming, 0) !=
+      StatusOk) {
+    return false;
+  }
+  FirState* state = nullptr;
+  if (CreateFirState(&state, designed.data(), taps, nullptr) != StatusOk) return false;
+  fir_.reset(state);
+  // Without its scratch the block filter only runs slower.
+  const int32_t workspaceLength = FirDecimatorWorkspaceLength(taps, blockLength);
+  workspace_.reset(ZeroedSamples(workspaceLength));
+  if (workspace_) workspaceLength_ = workspaceLength;
+  return true;
+}
+
+void SignalPath::Process(const SampleBlock& in, SampleBlock& out, int32_t idleFactor) {
+  const int32_t factor = running_ ? factor_ : idleFactor;
   const bool countsMatch =
-      static_cast<int64_t>(out.count) * reductionFactor == static_cast<int64_t>(in.count);
+      static_cast<int64_t>(out.count) * factor == static_cast<int64_t>(in.count);
   if (!countsMatch || !in.samples) {
     Fill(out, 0.0);
-  } else if (reductionFactor == 1) {
+  } else if (factor == 1) {
     for (int32_t i = 0; i < in.count; ++i)
       out.samples[i] = in.samples[i];
-  } else if (firState && filteredBlock) {
+  } else if (fir_ && in.count > 0) {
     // A block longer than the one announced at the start would overrun the filtered buffer.
-    if (in.count > filteredCapacity) {
+    if (in.count > capacity_) {
       Fill(out, 0.0);
     } else {
-      FilterAndSubsample(in, out);
+      Filter(in, out);
     }
   }
-  return 1;
 }
 
-void PlugIn::FilterAndSubsample(const SampleBlock& in, SampleBlock& out) {
+void SignalPath::Filter(const SampleBlock& in, SampleBlock& out) {
+  // Every argument was checked by Process, so the primitives cannot refuse.
   int32_t kept = 0;
   int32_t phase = 0;
   // The block filter reads input after writing output, so samples shared by both blocks are
   // filtered in full first.
   if (!Overlap(in, out)) {
-    FirDecimateBlock(in.samples, in.count, out.samples, &kept, reductionFactor, &phase, firState,
-                     decimatorWorkspace, decimatorWorkspaceLength);
+    FirDecimateBlock(in.samples, in.count, out.samples, &kept, factor_, &phase, fir_.get(),
+                     workspace_.get(), workspaceLength_);
     return;
   }
   for (int32_t i = 0; i < in.count; ++i)
-    FirFilterOne(in.samples[i], &filteredBlock[i], firState);
-  Subsample(filteredBlock, in.count, out.samples, &kept, reductionFactor, &phase);
-}
-
-void PlugIn::StopProcessing() noexcept {
-  ReleaseSignalPath();
-  UnlockSettings();
-}
-
-void PlugIn::ReleaseSignalPath() {
-  if (firState) DestroyFirState(firState);
-  firState = nullptr;
-  std::free(filteredBlock);
-  std::free(coefficients);
-  std::free(decimatorWorkspace);
-  filteredBlock = nullptr;
-  coefficients = nullptr;
-  decimatorWorkspace = nullptr;
-  filteredCapacity = 0;
-  decimatorWorkspaceLength = 0;
+    FirFilterOne(in.samples[i], &filtered_[i], fir_.get());
+  Subsample(filtered_.get(), in.count, out.samples, &kept, factor_, &phase);
 }

@@ -1,17 +1,25 @@
 #include "effect/tarn_effect.h"
 
-#include <new>
-
-#include "effect/host_requests.h"
+#include "effect/effect_table.h"
 
 TarnEffect::TarnEffect(HostCallback callback, int32_t hostParam, int32_t hostContext) noexcept
-    : hostCallback(callback), hostParam(hostParam), hostContext(hostContext) {}
+    : instance_{} {
+  instance_.start.table = &TarnEffectTable();
+  instance_.start.hostCallback = callback;
+  instance_.start.hostParam = hostParam;
+  instance_.start.hostContext = hostContext;
+  instance_.start.baseWordC = 2;
+  instance_.self = this;
+}
 
-void* TarnEffect::Destroy(unsigned flags) noexcept {
-  // Only this class's part: a derived effect overrides Destroy.
-  this->TarnEffect::~TarnEffect();
-  if (flags & 1) ::operator delete(this);
-  return this;
+TarnEffect::~TarnEffect() = default;
+
+EffectObject* TarnEffect::Object() noexcept {
+  return reinterpret_cast<EffectObject*>(&instance_);
+}
+
+TarnEffect& TarnEffect::Of(EffectObject* object) noexcept {
+  return *reinterpret_cast<Instance*>(object)->self;
 }
 
 void TarnEffect::GetName(char*) noexcept {}
@@ -24,57 +32,35 @@ uint8_t TarnEffect::GetPinName(int32_t, int32_t, char*) noexcept {
   return 0;
 }
 int32_t TarnEffect::GetInputPinCount() noexcept {
-  return HostRequests(*this).InputPinCount();
+  return Host().InputPinCount();
 }
 int32_t TarnEffect::GetOutputPinCount() noexcept {
-  return HostRequests(*this).OutputPinCount();
+  return Host().OutputPinCount();
 }
 
 int32_t TarnEffect::QueryInputPins(int32_t a, int32_t b) noexcept {
-  return HostRequests(*this).QueryInputPins(a, b);
+  return Host().QueryInputPins(a, b);
 }
 
 int32_t TarnEffect::QueryOutputPins(int32_t a, int32_t b) noexcept {
-  return HostRequests(*this).QueryOutputPins(a, b);
+  return Host().QueryOutputPins(a, b);
 }
 
-void TarnEffect::SetParameter(int32_t, void*, int32_t) noexcept {}
+void TarnEffect::SetParameter(int32_t, void*) noexcept {}
 int32_t TarnEffect::GetParameter(int32_t, void*) noexcept {
   return 0;
 }
 int32_t TarnEffect::GetPinInfo(int32_t, int32_t, PinFormat*) noexcept {
   return 0;
 }
-WindowHandle TarnEffect::GetWindowHandle() noexcept {
+void* TarnEffect::GetWindowHandle() noexcept {
   return nullptr;
-}
-int32_t TarnEffect::ReservedOneArg(int32_t) noexcept {
-  return 0;
-}
-
-int32_t TarnEffect::ReservedSevenArgs(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                      int32_t) noexcept {
-  return 1;
-}
-
-int32_t TarnEffect::ReservedTwoArgs(int32_t, int32_t) noexcept {
-  return 1;
 }
 void TarnEffect::SaveSettings() noexcept {}
 void TarnEffect::LoadSettings() noexcept {}
 void TarnEffect::NotifyValue(int32_t, int32_t) noexcept {}
 void TarnEffect::NotifyState(int32_t, int32_t) noexcept {}
-void TarnEffect::ReservedThreeArgs(int32_t, int32_t, int32_t) noexcept {}
-int32_t TarnEffect::NotifyInputFormat(int32_t, int32_t, PinFormat*) noexcept {
-  return 0;
-}
-
-int32_t TarnEffect::ReservedElevenArgs(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
-                                       int32_t, int32_t, int32_t, int32_t, int32_t) noexcept {
-  return 0;
-}
-
-int32_t TarnEffect::ReservedFourArgs(int32_t, int32_t, int32_t, int32_t) noexcept {
+int32_t TarnEffect::NotifyInputFormat(int32_t, PinFormat*) noexcept {
   return 0;
 }
 void TarnEffect::DescribeParameters() noexcept {}

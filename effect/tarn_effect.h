@@ -1,102 +1,61 @@
-// TarnEffect: the effect object as the host knows it. Its table of 26 operations and the fixed
-// start of the object are shared with the host; every operation here is the default a derived
-// effect keeps unless it overrides it.
-//
-// Binary contract (32-bit): the table pointer is at offset 0. Slot 0 is a deleting destructor
-// called with this-call (object in ECX, the flag on the stack); slots 1 to 25 are stdcall with
-// the object as first stack argument, each taking exactly the argument words listed. There is
-// no C++ virtual destructor: it would add table slots. Every operation is noexcept: no
-// exception may reach the host.
+// TarnEffect: the effect object behind the host's table. The host holds the address of its
+// object start (protocol/effect_table.h), whose table is one static table of small forwarding
+// functions (effect_table.cpp); each forwards to the overridable method of the same name
+// below, after applying the slot's null rules. So the methods never see a null pointer where
+// the contract needs one, and every default here is what an effect keeps unless it overrides
+// it. No method may let an exception out.
 #pragma once
 
 #include <cstdint>
 
-#include "effect/records.h"
-#include "framework/callconv.h"
-#include "framework/types.h"
-
-class TarnEffect;
-
-// The host's request function: every request of the effect goes through it.
-using HostCallback = int32_t(VANTRELL_STDCALL*)(TarnEffect* effect, int32_t opcode, int32_t index,
-                                                intptr_t value);
+#include "effect/host_requests.h"
+#include "protocol/effect_table.h"
+#include "protocol/records.h"
 
 class TarnEffect {
  public:
   TarnEffect(HostCallback callback, int32_t hostParam, int32_t hostContext) noexcept;
+  // Slot 0 ends the object through this destructor, releasing its memory when asked.
+  virtual ~TarnEffect();
   TarnEffect(const TarnEffect&) = delete;
   TarnEffect& operator=(const TarnEffect&) = delete;
 
-  // Slot 0. Destroys the object; bit 0 of `flags` also releases its memory. Returns this.
-  virtual void* VANTRELL_THISCALL Destroy(unsigned flags) noexcept;
-  // Slot 1. Writes the effect's name into a buffer of at least 12 bytes.
-  virtual void VANTRELL_STDCALL GetName(char* name) noexcept;
-  // Slot 2. Prepares for streaming.
-  virtual void VANTRELL_STDCALL StartProcessing() noexcept;
-  // Slot 3. Processes one block from element 0 of `inputs` into element 0 of `outputs`.
-  virtual int32_t VANTRELL_STDCALL ProcessBlock(SampleBlock** inputs, SampleBlock** outputs,
-                                                int32_t* blockFlags) noexcept;
-  // Slot 4. Ends streaming.
-  virtual void VANTRELL_STDCALL StopProcessing() noexcept;
-  // Slot 5. Writes the name of a pin (direction 0 input, 1 output).
-  virtual uint8_t VANTRELL_STDCALL GetPinName(int32_t pin, int32_t direction, char* name) noexcept;
-  // Slots 6 and 7. The host's pin counts.
-  virtual int32_t VANTRELL_STDCALL GetInputPinCount() noexcept;
-  virtual int32_t VANTRELL_STDCALL GetOutputPinCount() noexcept;
-  // Slots 8 and 9. Pin queries passed on to the host.
-  virtual int32_t VANTRELL_STDCALL QueryInputPins(int32_t a, int32_t b) noexcept;
-  virtual int32_t VANTRELL_STDCALL QueryOutputPins(int32_t a, int32_t b) noexcept;
-  // Slot 10. Sets a host-visible parameter from the value at `value`.
-  virtual void VANTRELL_STDCALL SetParameter(int32_t id, void* value, int32_t unused) noexcept;
-  // Slot 11. Writes a host-visible parameter's value to `out`.
-  virtual int32_t VANTRELL_STDCALL GetParameter(int32_t id, void* out) noexcept;
-  // Slot 12. Describes a pin's format and length.
-  virtual int32_t VANTRELL_STDCALL GetPinInfo(int32_t pin, int32_t direction,
-                                              PinFormat* format) noexcept;
-  // Slot 13. The settings window the host embeds, or null.
-  virtual WindowHandle VANTRELL_STDCALL GetWindowHandle() noexcept;
-  // Slots 14 to 16. Reserved; they take their argument words and answer constants.
-  virtual int32_t VANTRELL_STDCALL ReservedOneArg(int32_t) noexcept;
-  virtual int32_t VANTRELL_STDCALL ReservedSevenArgs(int32_t, int32_t, int32_t, int32_t, int32_t,
-                                                     int32_t, int32_t) noexcept;
-  virtual int32_t VANTRELL_STDCALL ReservedTwoArgs(int32_t, int32_t) noexcept;
-  // Slots 17 and 18. Settings kept with the host's project.
-  virtual void VANTRELL_STDCALL SaveSettings() noexcept;
-  virtual void VANTRELL_STDCALL LoadSettings() noexcept;
-  // Slots 19 and 20. Notifications from the host.
-  virtual void VANTRELL_STDCALL NotifyValue(int32_t value, int32_t kind) noexcept;
-  virtual void VANTRELL_STDCALL NotifyState(int32_t flag, int32_t kind) noexcept;
-  // Slot 21. Reserved.
-  virtual void VANTRELL_STDCALL ReservedThreeArgs(int32_t, int32_t, int32_t) noexcept;
-  // Slot 22. The host changed the format of an input pin.
-  virtual int32_t VANTRELL_STDCALL NotifyInputFormat(int32_t flag, int32_t unused,
-                                                     PinFormat* format) noexcept;
-  // Slots 23 and 24. Reserved.
-  virtual int32_t VANTRELL_STDCALL ReservedElevenArgs(int32_t, int32_t, int32_t, int32_t, int32_t,
-                                                      int32_t, int32_t, int32_t, int32_t, int32_t,
-                                                      int32_t) noexcept;
-  virtual int32_t VANTRELL_STDCALL ReservedFourArgs(int32_t, int32_t, int32_t, int32_t) noexcept;
-  // Slot 25. Declares the host-visible parameters.
-  virtual void VANTRELL_STDCALL DescribeParameters() noexcept;
+  // The address the host holds, and the effect at an address the host passes.
+  EffectObject* Object() noexcept;
+  static TarnEffect& Of(EffectObject* object) noexcept;
 
-  // The host's request function, for the request helpers.
-  HostCallback Callback() const { return hostCallback; }
+  // The operations by slot; their contracts are those of EffectTable.
+  virtual void GetName(char* name) noexcept;  // 1
+  virtual void StartProcessing() noexcept;    // 2
+  virtual int32_t ProcessBlock(SampleBlock** inputs, SampleBlock** outputs,
+                               int32_t* blockFlags) noexcept;                              // 3
+  virtual void StopProcessing() noexcept;                                                  // 4
+  virtual uint8_t GetPinName(int32_t pin, int32_t direction, char* name) noexcept;         // 5
+  virtual int32_t GetInputPinCount() noexcept;                                             // 6
+  virtual int32_t GetOutputPinCount() noexcept;                                            // 7
+  virtual int32_t QueryInputPins(int32_t a, int32_t b) noexcept;                           // 8
+  virtual int32_t QueryOutputPins(int32_t a, int32_t b) noexcept;                          // 9
+  virtual void SetParameter(int32_t id, void* value) noexcept;                             // 10
+  virtual int32_t GetParameter(int32_t id, void* out) noexcept;                            // 11
+  virtual int32_t GetPinInfo(int32_t pin, int32_t direction, PinFormat* format) noexcept;  // 12
+  virtual void* GetWindowHandle() noexcept;                                                // 13
+  virtual void SaveSettings() noexcept;                                                    // 17
+  virtual void LoadSettings() noexcept;                                                    // 18
+  virtual void NotifyValue(int32_t value, int32_t kind) noexcept;                          // 19
+  virtual void NotifyState(int32_t flag, int32_t kind) noexcept;                           // 20
+  virtual int32_t NotifyInputFormat(int32_t flag, PinFormat* format) noexcept;             // 22
+  virtual void DescribeParameters() noexcept;                                              // 25
+  // The reserved slots 14 to 16, 21, 23 and 24 take their words and answer constants.
 
- protected:
-  // Only Destroy ends an object: it is not a C++ virtual destructor.
-  ~TarnEffect() = default;
+  // The requests this effect makes of its host.
+  HostRequests Host() noexcept { return HostRequests(instance_.start.hostCallback, Object()); }
 
  private:
-  friend struct TarnEffectLayout;
+  // What the host's pointer addresses: the fixed start it reads, then the way back to here.
+  struct Instance {
+    ObjectStart start;  // shared with the host
+    TarnEffect* self;   // the effect the start belongs to
+  };
 
-  // The fixed start of the object after the table pointer, shared with the host. The effect
-  // itself reads only hostCallback.
-  HostCallback hostCallback;  // 4: requests to the host
-  uint8_t hostArea[12];       // 8: never touched
-  uint8_t baseFlag = 0;       // 20: 0
-  int32_t hostParam;          // 24: LoadEffect's second argument
-  int32_t baseWordA = 0;      // 28: 0
-  int32_t baseWordB = 0;      // 32: 0
-  int32_t hostContext;        // 36: LoadEffect's third argument
-  int32_t baseWordC = 2;      // 40: 2
+  Instance instance_;
 };

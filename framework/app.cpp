@@ -1,5 +1,7 @@
 #include "framework/app.h"
 
+#include <atomic>
+
 #include "framework/backend.h"
 #include "framework/module_start.h"
 
@@ -12,9 +14,16 @@ enum class StartState {
   kFailed,                 // InitInstance failed
 };
 
-CWinApp* g_application = nullptr;  // the module's application object
-void* g_resourceModule = nullptr;  // the module a guard made current, null when none is active
-StartState g_start = StartState::kIdle;  // where the application object's start-up stands
+CWinApp* g_application = nullptr;  // the module's application object, set while loading
+// Where the application object's start-up stands; the host's threads read it.
+std::atomic<StartState> g_start{StartState::kIdle};
+
+// A start that waited for the application object, run by the first guard of any thread; the
+// guards of other threads meanwhile wait for it to finish.
+void StartWaitingApplication() {
+  static const bool started = StartApplication();
+  static_cast<void>(started);
+}
 
 }  // namespace
 
@@ -52,15 +61,11 @@ CWinApp* AfxGetApp() {
   return g_application;
 }
 
-ModuleStateGuard::ModuleStateGuard() : previous_(g_resourceModule) {
-  g_resourceModule = backend::ThisModule();
-  if (g_start == StartState::kWaitingForApplication && g_application) StartApplication();
+ModuleStateGuard::ModuleStateGuard()
+    : previous_(backend::ExchangeResourceModule(backend::ThisModule())) {
+  if (g_start == StartState::kWaitingForApplication && g_application) StartWaitingApplication();
 }
 
 ModuleStateGuard::~ModuleStateGuard() {
-  g_resourceModule = previous_;
-}
-
-void* backend::ResourceModule() {
-  return g_resourceModule ? g_resourceModule : backend::ThisModule();
+  backend::ExchangeResourceModule(previous_);
 }

@@ -19,7 +19,8 @@ class CWinApp {
 CWinApp* AfxGetApp();
 
 // While alive, resources (dialog templates) are looked up in this module, whichever module
-// called in. Every entry from the host that creates or reaches a window holds one.
+// called in, on the thread that holds it. Every entry from the host that creates or reaches a
+// window holds one.
 class ModuleStateGuard {
  public:
   ModuleStateGuard();
@@ -28,5 +29,5 @@ class ModuleStateGuard {
   ModuleStateGuard& operator=(const ModuleStateGuard&) = delete;
 
  private:
-  void* previous_;  // the module that was current before
+  void* previous_;  // the module that was current on this thread before, or null
 };

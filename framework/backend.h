@@ -9,17 +9,21 @@
 
 class CWnd;
 class CDialog;
+struct DialogTemplate;
 
 namespace backend {
 
 // The class of the plain top-level windows that test code creates to host controls.
 inline constexpr char kPlainWindowClass[] = "VantrellPlainWindow";
 
-// Messages. Post queues for the thread (module) that owns the window; PumpMessages delivers
-// the queue `window` belongs to (null: this module's own) until it is empty.
+// Messages. Post, from any thread and without waiting, queues the message for the thread that
+// created the window; PumpMessages delivers the calling thread's queue (in the module of
+// `window`; null: this module) until it is empty.
 LResult Send(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
 bool Post(WindowHandle window, unsigned message, WParam wParam, LParam lParam);
 void PumpMessages(WindowHandle window);
+// Whether the calling thread created the window, and so receives its messages.
+bool OwnedByCallingThread(WindowHandle window);
 
 // What the window is.
 bool Exists(WindowHandle window);
@@ -36,8 +40,9 @@ void Enable(WindowHandle window, bool enable);
 bool IsEnabled(WindowHandle window);  // the window's own state
 bool IsVisible(WindowHandle window);  // shown, and so are all its ancestors
 void Show(WindowHandle window, bool show);
-bool SetFocus(WindowHandle window);            // true when the window has the focus afterwards
-WindowHandle FocusedWindow(WindowHandle any);  // the focus of the thread `any` belongs to
+bool SetFocus(WindowHandle window);  // true when the window has the focus afterwards
+// The focus of the thread that owns `any`, asked from that thread (null: the calling thread's).
+WindowHandle FocusedWindow(WindowHandle any);
 void Destroy(WindowHandle window);
 
 // Objects attached to windows. Attach routes every later message of the window to the
@@ -50,14 +55,17 @@ LResult CallDefault(WindowHandle window, unsigned message, WParam wParam, LParam
 // kWmCreate reach the object. `rect` is in pixels, relative to the parent. Null on failure.
 WindowHandle CreateWindowFor(CWnd& object, const char* className, unsigned style, const Rect& rect,
                              WindowHandle parent, int id);
-// Creates the dialog from template `templateId` of the current resource module; the object is
-// attached when kWmInitDialog arrives. Null on failure.
-WindowHandle CreateDialogFor(CDialog& dialog, unsigned templateId);
+// Creates the dialog from `dialogTemplate`: on Windows the resource of its id in the current
+// resource module, in memory the data itself. The object is attached when kWmInitDialog
+// arrives. Null on failure.
+WindowHandle CreateDialogFor(CDialog& dialog, const DialogTemplate& dialogTemplate);
 
 // This module: the one that contains the framework's code.
 void* ThisModule();
-// The module whose resources dialogs come from: the one a ModuleStateGuard made current, or
-// this module when none is active.
+// The module whose resources the calling thread's dialogs come from: the one its innermost
+// ModuleStateGuard made current, or this module when none is active.
 void* ResourceModule();
+// Makes `module` (null: none) the calling thread's resource module; returns the one before.
+void* ExchangeResourceModule(void* module);
 
 }  // namespace backend

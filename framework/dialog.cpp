@@ -15,12 +15,12 @@ void DDX_Control(CDataExchange* exchange, int id, CWnd& control) {
   control.SubclassDlgItem(id, exchange->Dialog());
 }
 
-CDialog::CDialog(unsigned templateId) : templateId_(templateId) {}
+CDialog::CDialog(const DialogTemplate& dialogTemplate) : template_(dialogTemplate) {}
 
 bool CDialog::Create() {
   if (GetSafeHwnd()) return false;
   try {
-    return backend::CreateDialogFor(*this, templateId_) != nullptr;
+    return backend::CreateDialogFor(*this, template_) != nullptr;
   } catch (...) {
     return false;
   }

@@ -1,7 +1,8 @@
-// CDialog: a modeless dialog created from a dialog template of this module, with its controls
-// bound to member objects by DoDataExchange.
+// CDialog: a modeless dialog created from the template it is given, with its controls bound to
+// member objects by DoDataExchange.
 #pragma once
 
+#include "framework/dialog_template.h"
 #include "framework/window.h"
 
 class CDialog;
@@ -21,7 +22,9 @@ void DDX_Control(CDataExchange* exchange, int id, CWnd& control);
 
 class CDialog : public CWnd {
  public:
-  explicit CDialog(unsigned templateId);
+  // `dialogTemplate` must outlive the dialog. The Windows backend creates the dialog from the
+  // resource of its id in the current resource module, the in-memory one from the data.
+  explicit CDialog(const DialogTemplate& dialogTemplate);
 
   // Creates the modeless dialog window from the template given at construction, with no
   // parent. The template decides whether it starts visible. OnInitDialog runs inside.
@@ -47,5 +50,5 @@ class CDialog : public CWnd {
  private:
   friend struct FrameworkAccess;
 
-  unsigned templateId_;  // dialog template resource id
+  const DialogTemplate& template_;  // what the window is made from
 };

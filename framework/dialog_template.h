@@ -1,6 +1,6 @@
 // An in-memory description of a dialog template: what the Windows build compiles from its .rc
-// file, as data. The in-memory backend creates dialogs from it, and the tests compare the
-// real dialog against it.
+// file, as data (cmake/dialog_template.cmake makes it from the .rc). The in-memory backend
+// creates dialogs from it, and the tests compare the real dialog against it.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +46,3 @@ inline const char* ControlClassName(ControlKind kind) {
   }
   return "";
 }
-
-// The module's dialog templates. Defined by the module that owns the resources.
-const DialogTemplate* FindDialogTemplate(unsigned id);

@@ -40,6 +40,10 @@ bool CWnd::PostMessage(unsigned message, WParam wParam, LParam lParam) const {
   return PostMessageTo(handle_, message, wParam, lParam);
 }
 
+bool CWnd::IsOwnedByCallingThread() const {
+  return backend::OwnedByCallingThread(handle_);
+}
+
 void CWnd::EnableWindow(bool enable) {
   backend::Enable(handle_, enable);
 }

@@ -17,9 +17,15 @@ class CWnd {
   // The attached window, or null when there is none.
   WindowHandle GetSafeHwnd() const { return handle_; }
 
+  // Runs the window's handler and returns its result. On Windows, sent from a thread other than
+  // the window's, it waits until that thread handles messages (see IsOwnedByCallingThread).
   LResult SendMessage(unsigned message, WParam wParam = 0, LParam lParam = 0) const;
-  // Queues the message for the window; it is delivered when the thread pumps its messages.
+  // Queues the message for the window, from any thread and without waiting; it is delivered
+  // when the thread that created the window pumps its messages.
   bool PostMessage(unsigned message, WParam wParam = 0, LParam lParam = 0) const;
+  // Whether the calling thread created the window: only that thread handles its messages.
+  // False when there is no window.
+  bool IsOwnedByCallingThread() const;
 
   void EnableWindow(bool enable);
   bool IsWindowEnabled() const;
@@ -63,5 +69,6 @@ class CWnd {
   LParam currentLParam_ = 0;       // its lParam
 };
 
-// Queues a message for any window, e.g. a control's parent; false when there is no window.
+// Queues a message for any window, e.g. a control's parent, from any thread and without
+// waiting; false when there is no window.
 bool PostMessageTo(WindowHandle window, unsigned message, WParam wParam, LParam lParam);

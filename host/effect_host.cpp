@@ -3,7 +3,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "effect/host_opcodes.h"
+#include "protocol/requests.h"
 
 namespace host {
 namespace {

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "effect/records.h"
+#include "protocol/records.h"
 #include "host/effect_abi.h"
 #include "host/module.h"
 #include "host/request_log.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "effect/records.h"
+#include "protocol/records.h"
 #include "host/effect_abi.h"
 
 namespace host {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "effect/host_opcodes.h"
+#include "protocol/requests.h"
 
 namespace host {
 namespace {

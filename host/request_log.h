@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "effect/records.h"
+#include "protocol/records.h"
 #include "host/effect_abi.h"
 
 namespace host {

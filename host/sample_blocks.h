@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "effect/records.h"
+#include "protocol/records.h"
 
 namespace host {
 

@@ -1,48 +1,64 @@
 #include "panel/dialog_plug.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "effect/decimal_text.h"
-#include "effect/factor_rule.h"
-#include "effect/plugin.h"
+#include "effect/effect_constants.h"
+#include "panel/settings_dialog.h"
+#include "protocol/records.h"
 
 struct DialogPlugMap {
   static constexpr MessageMapEntry kEntries[] = {
       OnMessage<DialogPlug, &DialogPlug::OnClose>(kWmClose),
-      OnCommand<DialogPlug, &DialogPlug::Reconfigure>(kCbnSelChange, kPinTypeComboId),
-      OnCommand<DialogPlug, &DialogPlug::Reconfigure>(kCbnSelChange, kSampleFormatComboId),
-      OnCommand<DialogPlug, &DialogPlug::Reconfigure>(kBnClicked, kApplyButtonId),
-      OnCommand<DialogPlug, &DialogPlug::CommitTaps>(kBnClicked, kTapsButtonId),
-      OnCommand<DialogPlug, &DialogPlug::Reconfigure>(kCbnSelChange, kFactorComboId),
-      OnCommand<DialogPlug, &DialogPlug::ApplyOutputConversion>(kBnClicked, kConversionCheckId),
+      OnCommand<DialogPlug, &DialogPlug::OnPinsChanged>(kCbnSelChange, kPinTypeComboId),
+      OnCommand<DialogPlug, &DialogPlug::OnPinsChanged>(kCbnSelChange, kSampleFormatComboId),
+      OnCommand<DialogPlug, &DialogPlug::OnPinsChanged>(kBnClicked, kApplyButtonId),
+      OnCommand<DialogPlug, &DialogPlug::OnTapsCommitted>(kBnClicked, kTapsButtonId),
+      OnCommand<DialogPlug, &DialogPlug::OnPinsChanged>(kCbnSelChange, kFactorComboId),
+      OnCommand<DialogPlug, &DialogPlug::OnConversionClicked>(kBnClicked, kConversionCheckId),
   };
 };
 
 namespace {
 
-constexpr int kTapsMin = 16;
-constexpr int kTapsMax = 65536;
-constexpr int kLengthMin = 2;
-constexpr int kLengthMax = 999999;
-constexpr int kLengthTextLimit = 7;
-constexpr int32_t kDefaultTaps = 16;
+// Posted to the dialog by Enable from another thread: wParam the SettingsControl, lParam 1 to
+// enable it or 0 to disable it.
+constexpr unsigned kWmEnableSetting = kWmApp + 2;
 
 void InsertItem(CComboBox& combo, int position, const char* text, std::uintptr_t data) {
   const int index = combo.InsertString(position, text);
   combo.SetItemData(index, data);
 }
+
+// The item data of a combo's selection, kCbErr when there is none.
+int32_t SelectedData(const CComboBox& combo) {
+  return static_cast<int32_t>(combo.GetItemData(combo.GetCurSel()));
+}
+
+// Selects the first item whose data agrees with `flags` in the bits of `mask`.
+void SelectFirstAgreeing(CComboBox& combo, int32_t mask, int32_t flags) {
+  for (int i = 0; i < combo.GetCount(); ++i) {
+    if ((combo.GetItemData(i) & mask) == (flags & mask)) {
+      combo.SetCurSel(i);
+      return;
+    }
+  }
+}
+
+// An edit's text read as a decimal integer, as far as 15 characters go.
+int32_t TypedNumber(const CEditExt& edit) {
+  char typed[16];
+  edit.GetWindowText(typed, sizeof typed);
+  return std::atoi(typed);
+}
+
 }  // namespace
 
-DialogPlug::DialogPlug() : CDialog(kSettingsDialogTemplateId) {}
+DialogPlug::DialogPlug() : CDialog(kSettingsDialogTemplate) {}
 
 const MessageMap* DialogPlug::GetMessageMap() const {
   static const MessageMap map = MakeMessageMap(CDialog::GetMessageMap(), DialogPlugMap::kEntries);
   return &map;
-}
-
-HostRequests DialogPlug::Host() const {
-  return HostRequests(*plugIn);
 }
 
 void DialogPlug::DoDataExchange(CDataExchange* exchange) {
@@ -57,24 +73,24 @@ void DialogPlug::DoDataExchange(CDataExchange* exchange) {
 
 bool DialogPlug::OnInitDialog() {
   CDialog::OnInitDialog();
-  tapsEdit.SetText(DecimalText(plugIn->filterTaps).text);
-  tapsEdit.SetMin(kTapsMin);
-  tapsEdit.SetMax(kTapsMax);
+  tapsEdit.SetMin(kFewestTypedTaps);
+  tapsEdit.SetMax(kMostTypedTaps);
+  // The pin kinds and the sample format carry their PinFormat flags as item data.
   InsertItem(pinTypeCombo, 0, "Vector", kPinVector);
   InsertItem(pinTypeCombo, 1, "Play Buffer", kPinPlayBuffer);
   InsertItem(sampleFormatCombo, 0, "Double 64bit", kPinDouble64);
-
-  FillFactorCombo(Host().BlockLength(), 0);
-  ChooseFactor(-1);
+  // The effect shows its tap count and the factors it offers.
+  if (listener_) listener_->ViewOpened();
 
   pinTypeCombo.SetCurSel(1);
+  RememberPinKind();
   sampleFormatCombo.SetCurSel(0);
   sampleFormatCombo.EnableWindow(false);
   lengthEdit.EnableWindow(false);
-  lengthEdit.LimitText(kLengthTextLimit);
+  lengthEdit.LimitText(kVectorLengthTextLimit);
   lengthEdit.SetText("16");
-  lengthEdit.SetMax(kLengthMax);
-  lengthEdit.SetMin(kLengthMin);
+  lengthEdit.SetMax(kLongestTypedVector);
+  lengthEdit.SetMin(kShortestVector);
   return true;
 }
 
@@ -93,67 +109,158 @@ void DialogPlug::OnClose() {
 }
 
 LResult DialogPlug::WindowProc(unsigned message, WParam wParam, LParam lParam) {
+  if (message == kWmEnableSetting) {
+    EnableNow(static_cast<SettingsControl>(wParam), lParam != 0);
+    return 0;
+  }
   if (message == WM_EDITEXT_COMMIT) {
-    if (wParam == static_cast<WParam>(kLengthEditId)) Reconfigure();
-    if (wParam == static_cast<WParam>(kTapsEditId)) CommitTaps();
+    if (wParam == static_cast<WParam>(kLengthEditId)) OnPinsChanged();
+    if (wParam == static_cast<WParam>(kTapsEditId)) OnTapsCommitted();
   }
   return CDialog::WindowProc(message, wParam, lParam);
 }
 
-void DialogPlug::CommitTaps() {
-  char typed[16];
-  tapsEdit.GetWindowText(typed, sizeof typed);
-  const int taps = std::atoi(typed);
-  plugIn->filterTaps = taps > 0 ? taps : kDefaultTaps;
-  tapsEdit.SetText(DecimalText(plugIn->filterTaps).text);
-  Host().ParameterChanged(kParamTaps);
+void DialogPlug::OnPinsChanged() {
+  RememberPinKind();
+  if (listener_) listener_->PinsChanged();
 }
 
-void DialogPlug::AnnounceParameter(int32_t id, bool enabled) {
-  int32_t* flags[] = {&pinTypeParamEnabled, &factorParamEnabled, &tapsParamEnabled,
-                      &conversionParamEnabled};
-  int32_t& flag = *flags[id];
-  if (flag == (enabled ? 1 : 0)) return;
-  flag = enabled ? 1 : 0;
-  Host().AnnounceEnabled(id, enabled);
+bool DialogPlug::OnAnotherThread() const {
+  return GetSafeHwnd() && !IsOwnedByCallingThread();
 }
 
-int DialogPlug::FillFactorCombo(int32_t length, int32_t keep) {
-  int32_t factors[kMaxFactorCount];
-  const int32_t count = FactorsOf(length, factors);
-  int kept = -1;
+void DialogPlug::RememberPinKind() {
+  shownPinKind_ = SelectedData(pinTypeCombo);
+}
+
+void DialogPlug::RememberFactorItems() {
+  shownFactorItems_ = factorCombo.GetCount();
+}
+
+void DialogPlug::OnTapsCommitted() {
+  if (listener_) listener_->TapsCommitted();
+}
+
+void DialogPlug::OnConversionClicked() {
+  if (listener_) listener_->ConversionClicked();
+}
+
+void DialogPlug::Enable(SettingsControl control, bool enable) {
+  if (OnAnotherThread()) {
+    PostMessage(kWmEnableSetting, static_cast<WParam>(control), enable ? 1 : 0);
+  } else {
+    EnableNow(control, enable);
+  }
+}
+
+void DialogPlug::EnableNow(SettingsControl control, bool enable) {
+  switch (control) {
+    case SettingsControl::kVectorLength:
+      lengthEdit.EnableWindow(enable);
+      break;
+    case SettingsControl::kPinKind:
+      pinTypeCombo.EnableWindow(enable);
+      break;
+    case SettingsControl::kSampleFormat:
+      sampleFormatCombo.EnableWindow(enable);
+      break;
+    case SettingsControl::kApply:
+      applyButton.EnableWindow(enable);
+      break;
+    case SettingsControl::kFactor:
+      factorCombo.EnableWindow(enable);
+      break;
+    case SettingsControl::kTaps:
+      tapsEdit.EnableWindow(enable);
+      break;
+    case SettingsControl::kTapsButton:
+      EnableDlgItem(kTapsButtonId, enable);
+      break;
+    case SettingsControl::kConversion:
+      conversionCheck.EnableWindow(enable);
+      break;
+  }
+}
+
+int32_t DialogPlug::PinKindData() const {
+  return OnAnotherThread() ? shownPinKind_.load() : SelectedData(pinTypeCombo);
+}
+
+int32_t DialogPlug::SampleFormatData() const {
+  return SelectedData(sampleFormatCombo);
+}
+
+void DialogPlug::SelectPinKind(int position) {
+  pinTypeCombo.SetCurSel(position);
+  RememberPinKind();
+}
+
+void DialogPlug::SelectSampleFormat(int position) {
+  sampleFormatCombo.SetCurSel(position);
+}
+
+void DialogPlug::SelectPinKindAgreeing(int32_t mask, int32_t flags) {
+  SelectFirstAgreeing(pinTypeCombo, mask, flags);
+  RememberPinKind();
+}
+
+void DialogPlug::SelectSampleFormatAgreeing(int32_t mask, int32_t flags) {
+  SelectFirstAgreeing(sampleFormatCombo, mask, flags);
+}
+
+int32_t DialogPlug::TypedVectorLength() const {
+  return TypedNumber(lengthEdit);
+}
+
+void DialogPlug::ShowVectorLength(const char* text) {
+  lengthEdit.SetText(text);
+}
+
+int32_t DialogPlug::TypedTaps() const {
+  return TypedNumber(tapsEdit);
+}
+
+void DialogPlug::ShowTaps(const char* text) {
+  tapsEdit.SetText(text);
+}
+
+void DialogPlug::ShowFactors(const int32_t* factors, int32_t count) {
   factorCombo.ResetContent();
   for (int32_t k = 0; k < count; ++k) {
-    if (factors[k] == keep) kept = k;
-    InsertItem(factorCombo, -1, DecimalText(factors[k]).text, factors[k]);
+    InsertItem(factorCombo, -1, DecimalText(factors[k]).text,
+               static_cast<std::uintptr_t>(factors[k]));
   }
-  return kept;
+  RememberFactorItems();
 }
 
-void DialogPlug::ChooseFactor(int position) {
-  if (position >= 0) {
-    factorCombo.SetCurSel(position);
-  } else if (factorCombo.GetCount() > 0) {
-    factorCombo.SetCurSel(0);
-  } else {
-    // No factor divides the length: the effect passes its input through.
-    factorCombo.EnableWindow(false);
-    AnnounceParameter(kParamFactor, false);
-    InsertItem(factorCombo, 0, "1", 1);
-    factorCombo.SetCurSel(0);
-  }
-  plugIn->reductionFactor = static_cast<int32_t>(SelectedData(factorCombo));
+void DialogPlug::ShowPassThroughFactor() {
+  InsertItem(factorCombo, 0, "1", 1);
+  RememberFactorItems();
 }
 
-void DialogPlug::SelectFirstAgreeing(CComboBox& combo, int32_t mask, int32_t flags) {
-  for (int i = 0; i < combo.GetCount(); ++i) {
-    if ((combo.GetItemData(i) & mask) == (flags & mask)) {
-      combo.SetCurSel(i);
-      return;
-    }
-  }
+int DialogPlug::FactorItemCount() const {
+  return OnAnotherThread() ? shownFactorItems_.load() : factorCombo.GetCount();
 }
 
-LResult DialogPlug::SelectedData(const CComboBox& combo) {
-  return combo.GetItemData(combo.GetCurSel());
+int DialogPlug::FactorPosition(int32_t factor) const {
+  for (int i = 0; i < factorCombo.GetCount(); ++i) {
+    if (factorCombo.GetItemData(i) == factor) return i;
+  }
+  return -1;
+}
+
+void DialogPlug::SelectFactor(int position) {
+  factorCombo.SetCurSel(position);
+}
+
+int32_t DialogPlug::SelectedFactorData() const {
+  return SelectedData(factorCombo);
+}
+
+bool DialogPlug::ConversionChecked() const {
+  return conversionCheck.GetCheck() == kBstChecked;
+}
+
+void DialogPlug::CheckConversion(bool checked) {
+  conversionCheck.SetCheck(checked ? kBstChecked : kBstUnchecked);
 }

@@ -1,22 +1,30 @@
-// DialogPlug: the effect's settings panel, a modeless dialog from template 18000. It lets the
-// user choose the input pin kind, sample format, vector length, reduction factor, tap count
-// and output conversion, writes the effect's factor and tap count, and keeps what the host was
-// last told about each parameter's enabled state.
+// DialogPlug: the effect's settings panel, a modeless dialog from template 18000. It shows the
+// input pin kind, sample format, vector length, reduction factor, tap count and output
+// conversion as the effect sets them through SettingsView, and reports the user's changes to
+// its listener. It holds no setting of its own.
+//
+// Its window belongs to the thread that created it. The effect may lock and unlock the
+// settings from another thread (a host's audio thread, while the dialog's thread waits for
+// it): there Enable posts the change to the dialog's thread, and the two reads the unlock
+// makes (the pin kind's data, the number of factor items) answer what the dialog last showed,
+// so that nothing waits for the dialog's thread.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
-#include "effect/host_requests.h"
+#include "effect/settings_view.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "panel/edit_ext.h"
 #include "panel/resource_ids.h"
 
-class PlugIn;
-
-class DialogPlug : public CDialog {
+class DialogPlug : public CDialog, public SettingsView {
  public:
   DialogPlug();
+
+  // Who hears of the user's changes; set before the window is created.
+  void SetListener(SettingsViewListener* listener) { listener_ = listener; }
 
   bool OnInitDialog() override;
   // Enter leaves the dialog open.
@@ -25,41 +33,26 @@ class DialogPlug : public CDialog {
   void OnCancel() override;
   LResult WindowProc(unsigned message, WParam wParam, LParam lParam) override;
 
-  // Turns the dialog's choices into the pin formats, factor lists and factor the host is told.
-  void Reconfigure();
-  // Switches output pin 0 between a vector of doubles and the host's play buffer.
-  void ApplyOutputConversion();
-  // Takes the tap count from tapsEdit: above 0 as typed, else 16.
-  void CommitTaps();
-
-  // Tells the host parameter `id` is enabled or disabled, only when that changes what it was
-  // last told; the flag is stored first.
-  void AnnounceParameter(int32_t id, bool enabled);
-  // Fills factorCombo with the factors `length` allows; returns the position of `keep` among
-  // them, or -1.
-  int FillFactorCombo(int32_t length, int32_t keep);
-  // Selects the item at `position` of factorCombo, else its first item, else the single
-  // fallback item "1" with the list disabled; the selection becomes the effect's factor.
-  void ChooseFactor(int position);
-  // Selects the first item whose data agrees with `flags` in the bits of `mask`; when none
-  // does the selection stays.
-  static void SelectFirstAgreeing(CComboBox& combo, int32_t mask, int32_t flags);
-  // The item data of a combo's selection, kCbErr when there is none.
-  static LResult SelectedData(const CComboBox& combo);
-
-  PlugIn* plugIn = nullptr;            // the owning effect, set before the window is created
-  uint8_t closeRequested = 0;          // 1 between a close request and the cancel it causes
-  CComboBox pinTypeCombo;              // 18000: kind of input pin
-  CComboBox sampleFormatCombo;         // 18001: sample format
-  CButton applyButton;                 // 18003: hidden, runs Reconfigure
-  CEditExt lengthEdit;                 // 18002: vector length
-  CComboBox factorCombo;               // 18004: reduction factor
-  CEditExt tapsEdit;                   // 18005: number of filter taps
-  CButton conversionCheck;             // 18007: output conversion to the play buffer
-  int32_t factorParamEnabled = 1;      // last announced state of parameter 1
-  int32_t pinTypeParamEnabled = 1;     // of parameter 0
-  int32_t tapsParamEnabled = 1;        // of parameter 2
-  int32_t conversionParamEnabled = 0;  // of parameter 3
+  // SettingsView.
+  void Enable(SettingsControl control, bool enable) override;
+  int32_t PinKindData() const override;
+  int32_t SampleFormatData() const override;
+  void SelectPinKind(int position) override;
+  void SelectSampleFormat(int position) override;
+  void SelectPinKindAgreeing(int32_t mask, int32_t flags) override;
+  void SelectSampleFormatAgreeing(int32_t mask, int32_t flags) override;
+  int32_t TypedVectorLength() const override;
+  void ShowVectorLength(const char* text) override;
+  int32_t TypedTaps() const override;
+  void ShowTaps(const char* text) override;
+  void ShowFactors(const int32_t* factors, int32_t count) override;
+  void ShowPassThroughFactor() override;
+  int FactorItemCount() const override;
+  int FactorPosition(int32_t factor) const override;
+  void SelectFactor(int position) override;
+  int32_t SelectedFactorData() const override;
+  bool ConversionChecked() const override;
+  void CheckConversion(bool checked) override;
 
  protected:
   void DoDataExchange(CDataExchange* exchange) override;
@@ -69,9 +62,26 @@ class DialogPlug : public CDialog {
   friend struct DialogPlugMap;
 
   void OnClose();
-  HostRequests Host() const;
-  // The vector length typed into lengthEdit; below 2 it becomes 2, also in the edit.
-  int32_t ReadVectorLength();
-  // Announces the pins, rebuilds the factor lists and decides the output conversion.
-  void ReconfigurePins(int32_t inputFlags, int32_t inputLength, int32_t blockLength);
+  // Whether a call must not touch the window: it has one, which another thread owns.
+  bool OnAnotherThread() const;
+  void EnableNow(SettingsControl control, bool enable);
+  // What the cross-thread reads answer, taken after every change on the dialog's thread.
+  void RememberPinKind();
+  void RememberFactorItems();
+  // The user's changes, passed on to the listener.
+  void OnPinsChanged();
+  void OnTapsCommitted();
+  void OnConversionClicked();
+
+  SettingsViewListener* listener_ = nullptr;  // hears of the user's changes
+  uint8_t closeRequested = 0;                 // 1 between a close request and its cancel
+  CComboBox pinTypeCombo;                     // 18000: kind of input pin
+  CComboBox sampleFormatCombo;                // 18001: sample format
+  CButton applyButton;                        // 18003: hidden, reconfigures
+  CEditExt lengthEdit;                        // 18002: vector length
+  CComboBox factorCombo;                      // 18004: reduction factor
+  CEditExt tapsEdit;                          // 18005: number of filter taps
+  CButton conversionCheck;                    // 18007: output conversion to the play buffer
+  std::atomic<int32_t> shownPinKind_{0};      // pinTypeCombo's data as last shown
+  std::atomic<int> shownFactorItems_{0};      // factorCombo's items as last shown
 };

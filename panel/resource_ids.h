@@ -1,9 +1,6 @@
-// The settings dialog's template and control ids: the dialog resource 18000 (dialog.rc) and
-// its in-memory description (dialog_template.cpp) use these numbers.
+// The control ids of the settings dialog's template 18000 (settings_dialog.rc), by which the
+// dialog binds its controls.
 #pragma once
-
-// The settings dialog's template.
-inline constexpr unsigned kSettingsDialogTemplateId = 18000;
 
 // Its controls.
 enum : int {

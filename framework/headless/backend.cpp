@@ -8,6 +8,9 @@
 
 namespace {
 
+// The calling thread's resource module, null when no guard made one current.
+thread_local void* t_resourceModule = nullptr;
+
 // A handle of this module: only windows created here are attached to this module's objects or
 // become parents of its windows.
 HeadlessWindow* Own(WindowHandle window) {
@@ -50,6 +53,10 @@ void PumpMessages(WindowHandle window) {
   } else {
     TheWindowSystem().Pump();
   }
+}
+
+bool OwnedByCallingThread(WindowHandle window) {
+  return window && window->OwnedByCallingThread();
 }
 
 bool Exists(WindowHandle window) {
@@ -112,7 +119,7 @@ bool SetFocus(WindowHandle window) {
 }
 
 WindowHandle FocusedWindow(WindowHandle any) {
-  return any ? any->FocusedWindow() : TheWindowSystem().Focus();
+  return any ? any->FocusedWindow() : TheWindowSystem().CallingThreadFocus();
 }
 
 void Destroy(WindowHandle window) {
@@ -137,17 +144,16 @@ WindowHandle CreateWindowFor(CWnd& object, const char* className, unsigned style
   return TheWindowSystem().CreateWindowOfClass(className, "", style, id, Own(parent), &object);
 }
 
-WindowHandle CreateDialogFor(CDialog& dialog, unsigned templateId) {
-  const DialogTemplate* found = FindDialogTemplate(templateId);
-  if (!found || dialog.GetSafeHwnd()) return nullptr;
+WindowHandle CreateDialogFor(CDialog& dialog, const DialogTemplate& dialogTemplate) {
+  if (dialog.GetSafeHwnd()) return nullptr;
   WindowSystem& system = TheWindowSystem();
   // Like the dialog manager: created hidden, controls in template order, then the
   // initialisation, then shown if the template says so.
   HeadlessWindow* window = system.CreateWindowOfClass(
-      "#32770", found->caption, found->style & ~kWsVisible, 0, nullptr, nullptr);
+      "#32770", dialogTemplate.caption, dialogTemplate.style & ~kWsVisible, 0, nullptr, nullptr);
   if (!window) return nullptr;
-  for (std::size_t i = 0; i < found->controlCount; ++i) {
-    const ControlTemplate& control = found->controls[i];
+  for (std::size_t i = 0; i < dialogTemplate.controlCount; ++i) {
+    const ControlTemplate& control = dialogTemplate.controls[i];
     if (!system.CreateWindowOfClass(ControlClassName(control.kind), control.text, control.style,
                                     control.id, window, nullptr)) {
       window->Destroy();
@@ -161,12 +167,22 @@ WindowHandle CreateDialogFor(CDialog& dialog, unsigned templateId) {
   const LResult wantsFocus = window->Send(kWmInitDialog, 0, reinterpret_cast<LParam>(&dialog));
   if (!window->IsAlive()) return nullptr;
   if (wantsFocus) FocusFirstControl(*window);
-  if (found->style & kWsVisible) window->Show(true);
+  if (dialogTemplate.style & kWsVisible) window->Show(true);
   return window;
 }
 
 void* ThisModule() {
   return &TheWindowSystem();
+}
+
+void* ResourceModule() {
+  return t_resourceModule ? t_resourceModule : ThisModule();
+}
+
+void* ExchangeResourceModule(void* module) {
+  void* previous = t_resourceModule;
+  t_resourceModule = module;
+  return previous;
 }
 
 }  // namespace backend

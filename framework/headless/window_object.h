@@ -10,12 +10,15 @@ class CWnd;
 
 struct WindowObject {
   // Messages. Send runs the attached object's WindowProc, or the window's own processing when
-  // no object is attached. Post queues the message in the window's module; PumpQueue delivers
-  // that queue until it is empty. DefaultProcess is the window's own processing.
+  // no object is attached. Post, from any thread, queues the message for the thread that
+  // created the window; PumpQueue delivers the calling thread's queue in the window's module
+  // until it is empty. DefaultProcess is the window's own processing.
   virtual LResult Send(unsigned message, WParam wParam, LParam lParam) = 0;
   virtual bool Post(unsigned message, WParam wParam, LParam lParam) = 0;
   virtual void PumpQueue() = 0;
   virtual LResult DefaultProcess(unsigned message, WParam wParam, LParam lParam) = 0;
+  // Whether the calling thread created the window.
+  virtual bool OwnedByCallingThread() const = 0;
 
   // The object that receives the window's messages (one at most).
   virtual bool AttachObject(CWnd& object) = 0;
@@ -34,7 +37,7 @@ struct WindowObject {
   virtual void Enable(bool enable) = 0;
   virtual void Show(bool show) = 0;
   virtual bool TakeFocus() = 0;  // false when the window or an ancestor is disabled
-  virtual WindowHandle FocusedWindow() const = 0;  // the focus in this window's module
+  virtual WindowHandle FocusedWindow() const = 0;  // the focus of the thread that owns it
   virtual void Destroy() = 0;
 
  protected:

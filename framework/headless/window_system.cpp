@@ -10,23 +10,26 @@ HeadlessWindow::HeadlessWindow(WindowSystem& system, const char* className, unsi
 
 namespace {
 
-// Marks a message being handled for as long as it is.
+// Marks a message of one of a thread's windows being handled for as long as it is.
 class Delivery {
  public:
-  explicit Delivery(WindowSystem& system) : system_(system) { system_.EnterDelivery(); }
-  ~Delivery() { system_.LeaveDelivery(); }
+  Delivery(WindowSystem& system, ThreadInput& owner) : system_(system), owner_(owner) {
+    system_.EnterDelivery(owner_);
+  }
+  ~Delivery() { system_.LeaveDelivery(owner_); }
   Delivery(const Delivery&) = delete;
   Delivery& operator=(const Delivery&) = delete;
 
  private:
   WindowSystem& system_;
+  ThreadInput& owner_;
 };
 
 }  // namespace
 
 LResult HeadlessWindow::Send(unsigned message, WParam wParam, LParam lParam) {
   if (!alive_) return 0;
-  const Delivery delivery(system_);
+  const Delivery delivery(system_, *owner_);
   if (object_) return FrameworkAccess::Dispatch(*object_, message, wParam, lParam);
   return DefaultProcess(message, wParam, lParam);
 }
@@ -39,9 +42,13 @@ void HeadlessWindow::PumpQueue() {
   system_.Pump();
 }
 
+bool HeadlessWindow::OwnedByCallingThread() const {
+  return owner_->thread == std::this_thread::get_id();
+}
+
 LResult HeadlessWindow::DefaultProcess(unsigned message, WParam wParam, LParam lParam) {
   if (!alive_) return 0;
-  const Delivery delivery(system_);
+  const Delivery delivery(system_, *owner_);
   try {
     return ClassProcess(message, wParam, lParam);
   } catch (...) {
@@ -82,7 +89,7 @@ void HeadlessWindow::Enable(bool enable) {
   } else {
     style_ |= kWsDisabled;
     // A disabled window cannot keep the focus.
-    if (system_.Focus() == this) system_.SetFocus(nullptr);
+    if (system_.Focus(*owner_) == this) system_.SetFocus(*owner_, nullptr);
   }
   Send(kWmEnable, enable ? 1 : 0, 0);
 }
@@ -95,22 +102,22 @@ void HeadlessWindow::Show(bool show) {
   }
   style_ &= ~kWsVisible;
   // Hiding the focus (or what contains it) hands the focus back to the parent.
-  if (Contains(system_.Focus())) system_.SetFocus(parent_);
+  if (Contains(system_.Focus(*owner_))) system_.SetFocus(*owner_, parent_);
 }
 
 bool HeadlessWindow::TakeFocus() {
-  return alive_ && system_.SetFocus(this);
+  return alive_ && system_.SetFocus(*owner_, this);
 }
 
 WindowHandle HeadlessWindow::FocusedWindow() const {
-  return system_.Focus();
+  return system_.Focus(*owner_);
 }
 
 void HeadlessWindow::Destroy() {
   if (!alive_ || destroying_) return;
   destroying_ = true;
-  if (Contains(system_.Focus())) system_.SetFocus(parent_);
-  if (Contains(system_.Focus())) system_.ForgetFocus();
+  if (Contains(system_.Focus(*owner_))) system_.SetFocus(*owner_, parent_);
+  if (Contains(system_.Focus(*owner_))) system_.ForgetFocus(*owner_);
   // As user32 does: kWmDestroy from the top down, then kWmNcDestroy from the bottom up.
   SendDestroyMessages();
   FinishDestroy();
@@ -199,7 +206,11 @@ HeadlessWindow* WindowSystem::CreateWindowOfClass(const char* className, const c
   if (!className || (parent && !parent->IsAlive())) return nullptr;
   std::unique_ptr<HeadlessWindow> created = MakeWindowOfClass(*this, className, style, id, parent);
   HeadlessWindow* window = created.get();
-  windows_.push_back(std::move(created));
+  window->owner_ = &CallingThreadInput();
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    windows_.push_back(std::move(created));
+  }
   if (parent) parent->children_.push_back(window);
   window->text_ = text ? text : "";
   if (object && !window->AttachObject(*object)) {
@@ -218,56 +229,101 @@ HeadlessWindow* WindowSystem::CreateWindowOfClass(const char* className, const c
 
 bool WindowSystem::Post(HeadlessWindow* target, unsigned message, WParam wParam, LParam lParam) {
   if (!target) return false;
-  queue_.push_back({target, message, wParam, lParam});
+  const std::lock_guard<std::mutex> lock(mutex_);
+  target->owner_->posted.push_back({target, message, wParam, lParam});
   return true;
 }
 
 void WindowSystem::Pump() {
   // A handler that posts to itself for ever would keep an idle loop busy; this one gives up.
   constexpr int kMaxMessages = 100000;
-  for (int i = 0; i < kMaxMessages && !queue_.empty(); ++i) {
-    const PostedMessage posted = queue_.front();
-    queue_.pop_front();
+  ThreadInput& input = CallingThreadInput();
+  // The thread's windows stay allocated while their messages are taken and delivered.
+  const Delivery delivery(*this, input);
+  PostedMessage posted;
+  for (int i = 0; i < kMaxMessages && TakePosted(input, &posted); ++i) {
     if (posted.target->IsAlive()) posted.target->Send(posted.message, posted.wParam, posted.lParam);
   }
 }
 
-bool WindowSystem::SetFocus(HeadlessWindow* window) {
+bool WindowSystem::TakePosted(ThreadInput& input, PostedMessage* posted) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  if (input.posted.empty()) return false;
+  *posted = input.posted.front();
+  input.posted.pop_front();
+  return true;
+}
+
+ThreadInput& WindowSystem::CallingThreadInput() {
+  const std::thread::id thread = std::this_thread::get_id();
+  const std::lock_guard<std::mutex> lock(mutex_);
+  ThreadInput& input = threads_[thread];
+  input.thread = thread;
+  return input;
+}
+
+HeadlessWindow* WindowSystem::Focus(const ThreadInput& input) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return input.focus;
+}
+
+HeadlessWindow* WindowSystem::CallingThreadFocus() {
+  return Focus(CallingThreadInput());
+}
+
+void WindowSystem::ForgetFocus(ThreadInput& input) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  input.focus = nullptr;
+}
+
+bool WindowSystem::SetFocus(ThreadInput& input, HeadlessWindow* window) {
   if (window && !window->CanTakeFocus()) return false;
-  HeadlessWindow* previous = focus_;
-  if (previous == window) return true;
-  // The focus moves first; a kWmKillFocus handler that moves it again has the last word.
-  focus_ = window;
+  HeadlessWindow* previous = nullptr;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    previous = input.focus;
+    if (previous == window) return true;
+    // The focus moves first; a kWmKillFocus handler that moves it again has the last word.
+    input.focus = window;
+  }
   if (previous && previous->IsAlive()) {
     previous->Send(kWmKillFocus, reinterpret_cast<WParam>(static_cast<WindowHandle>(window)), 0);
-    if (focus_ != window) return false;
+    if (Focus(input) != window) return false;
   }
   if (window) {
     window->Send(kWmSetFocus, reinterpret_cast<WParam>(static_cast<WindowHandle>(previous)), 0);
   }
-  return focus_ == window;
+  return Focus(input) == window;
 }
 
 void WindowSystem::Bury(HeadlessWindow* window) {
-  destroyed_.push_back(window);
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    destroyed_.push_back(window);
+  }
   FreeOldDestroyed();
 }
 
-void WindowSystem::LeaveDelivery() {
-  --deliveryDepth_;
-  FreeOldDestroyed();
+void WindowSystem::LeaveDelivery(ThreadInput& owner) {
+  if (--owner.deliveryDepth == 0) FreeOldDestroyed();
 }
 
 void WindowSystem::FreeOldDestroyed() {
-  while (deliveryDepth_ == 0 && destroyed_.size() > kKeptDestroyedWindows) {
+  // Freed after the lock is let go: nothing of a freed window is reached from elsewhere.
+  std::vector<std::unique_ptr<HeadlessWindow>> freed;
+  const std::lock_guard<std::mutex> lock(mutex_);
+  while (destroyed_.size() > kKeptDestroyedWindows &&
+         destroyed_.front()->owner_->deliveryDepth == 0) {
     HeadlessWindow* oldest = destroyed_.front();
     destroyed_.pop_front();
     // Messages still queued for it would never be delivered anyway.
-    for (auto posted = queue_.begin(); posted != queue_.end();) {
-      posted = posted->target == oldest ? queue_.erase(posted) : posted + 1;
+    std::deque<PostedMessage>& queue = oldest->owner_->posted;
+    for (auto posted = queue.begin(); posted != queue.end();) {
+      posted = posted->target == oldest ? queue.erase(posted) : posted + 1;
     }
     for (auto window = windows_.begin(); window != windows_.end(); ++window) {
       if (window->get() == oldest) {
+        freed.push_back(std::move(*window));
         windows_.erase(window);
         break;
       }
@@ -277,10 +333,11 @@ void WindowSystem::FreeOldDestroyed() {
 
 namespace {
 WindowSystem* g_windowSystem = nullptr;  // created on first use, freed only at unloading
+std::once_flag g_windowSystemCreated;    // the first use, whichever thread makes it
 }  // namespace
 
 WindowSystem& TheWindowSystem() {
-  if (!g_windowSystem) g_windowSystem = new WindowSystem;
+  std::call_once(g_windowSystemCreated, [] { g_windowSystem = new WindowSystem; });
   return *g_windowSystem;
 }
 

@@ -1,15 +1,41 @@
-// The in-memory window system of one module: its windows, its message queue and its focus.
+// The in-memory window system of one module: its windows, and for each thread that creates
+// windows what user32 keeps for it (posted messages, focus). Any thread may create, use and
+// destroy windows of its own; the system's bookkeeping is under one lock, never held while a
+// window handles a message. A window's own state (text, style, children, attached object)
+// belongs to whoever the host lets use it, as the effect that owns it does.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <deque>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "framework/headless/window_object.h"
 
+class HeadlessWindow;
 class WindowSystem;
+
+// A message waiting in a thread's queue.
+struct PostedMessage {
+  HeadlessWindow* target;  // receiving window (stays allocated after destruction)
+  unsigned message;        // message number
+  WParam wParam;           // its arguments
+  LParam lParam;
+};
+
+// What user32 keeps for each thread that creates windows: the queue of the messages posted to
+// them, which only that thread's pump delivers, and its keyboard focus.
+struct ThreadInput {
+  std::thread::id thread;             // the thread
+  std::deque<PostedMessage> posted;   // oldest first; under the window system's lock
+  HeadlessWindow* focus = nullptr;    // its window with the focus; under the lock
+  std::atomic<int> deliveryDepth{0};  // messages its windows are handling, nested
+};
 
 // The record kWmNcCreate and kWmCreate point at.
 struct CreateParams {
@@ -31,6 +57,7 @@ class HeadlessWindow : public WindowObject {
   LResult Send(unsigned message, WParam wParam, LParam lParam) override;
   bool Post(unsigned message, WParam wParam, LParam lParam) override;
   void PumpQueue() override;
+  bool OwnedByCallingThread() const override;
   LResult DefaultProcess(unsigned message, WParam wParam, LParam lParam) override;
   bool AttachObject(CWnd& object) override;
   void DetachObject() override;
@@ -72,13 +99,14 @@ class HeadlessWindow : public WindowObject {
   void FinishDestroy();
 
   WindowSystem& system_;                   // the module's window system
+  ThreadInput* owner_ = nullptr;           // the thread that created the window
   std::string className_;                  // class name
   unsigned style_;                         // style, visible and disabled bits included
   int id_;                                 // control id
   HeadlessWindow* parent_;                 // parent window, null at the top
   std::vector<HeadlessWindow*> children_;  // live children in creation order
   CWnd* object_ = nullptr;                 // attached object
-  bool alive_ = true;                      // false once destroyed
+  std::atomic<bool> alive_{true};          // false once destroyed; read from any thread
   bool destroying_ = false;                // set while Destroy runs
 };
 
@@ -89,7 +117,9 @@ class WindowSystem {
   HeadlessWindow* CreateWindowOfClass(const char* className, const char* text, unsigned style,
                                       int id, HeadlessWindow* parent, CWnd* object);
 
+  // Queues the message for the thread that owns `target`; any thread may post.
   bool Post(HeadlessWindow* target, unsigned message, WParam wParam, LParam lParam);
+  // Delivers the calling thread's queue until it is empty.
   void Pump();
 
   // Takes a window whose destruction has finished. Its handle stays valid, and reads as
@@ -97,35 +127,37 @@ class WindowSystem {
   // older ones are freed, so that a host creating and destroying effects all day holds a
   // bounded heap. As with user32's handles, a handle is not for keeping long after its window.
   void Bury(HeadlessWindow* window);
-  // Bracket every message a window handles: nothing is freed while a window's code may run.
-  void EnterDelivery() { ++deliveryDepth_; }
-  void LeaveDelivery();
+  // Bracket every message a window of `owner` handles: no window of that thread is freed while
+  // a window's code may run.
+  void EnterDelivery(ThreadInput& owner) { ++owner.deliveryDepth; }
+  void LeaveDelivery(ThreadInput& owner);
 
-  HeadlessWindow* Focus() const { return focus_; }
-  // Moves the focus as user32's SetFocus does; null clears it. False when refused.
-  bool SetFocus(HeadlessWindow* window);
-  // Drops the focus without messages (its window is going away).
-  void ForgetFocus() { focus_ = nullptr; }
+  // The focus of a thread, or of the calling thread.
+  HeadlessWindow* Focus(const ThreadInput& input);
+  HeadlessWindow* CallingThreadFocus();
+  // Moves the thread's focus as user32's SetFocus does; null clears it. False when refused.
+  bool SetFocus(ThreadInput& input, HeadlessWindow* window);
+  // Drops the thread's focus without messages (its window is going away).
+  void ForgetFocus(ThreadInput& input);
 
  private:
-  struct PostedMessage {
-    HeadlessWindow* target;  // receiving window (stays allocated after destruction)
-    unsigned message;        // message number
-    WParam wParam;           // its arguments
-    LParam lParam;
-  };
-
   static constexpr std::size_t kKeptDestroyedWindows = 1024;
 
-  // Frees the oldest destroyed windows beyond kKeptDestroyedWindows, once no message runs.
+  // Frees the oldest destroyed windows beyond kKeptDestroyedWindows, as long as no message of
+  // their thread runs.
   void FreeOldDestroyed();
+  // The calling thread's input, made when first needed.
+  ThreadInput& CallingThreadInput();
+  // Takes the next message of the thread's queue, if any.
+  bool TakePosted(ThreadInput& input, PostedMessage* posted);
 
+  std::mutex mutex_;  // guards all below, and each thread's posted messages and focus
   // The live windows and the recently destroyed ones, which stay as inert handles.
   std::vector<std::unique_ptr<HeadlessWindow>> windows_;
   std::deque<HeadlessWindow*> destroyed_;  // the destroyed ones still kept, oldest first
-  std::deque<PostedMessage> queue_;        // posted messages, oldest first
-  HeadlessWindow* focus_ = nullptr;        // window with the keyboard focus
-  int deliveryDepth_ = 0;                  // messages being handled, nested
+  // Every thread that created a window here, by id; entries stay, and a thread that later
+  // gets the id of one that ended takes over its input.
+  std::map<std::thread::id, ThreadInput> threads_;
 };
 
 // This module's window system. Not destroyed with the static objects, since windows may

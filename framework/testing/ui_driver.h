@@ -39,8 +39,8 @@ int CheckState(WindowHandle button);
 
 // As the host: show or hide a window (e.g. the embedded dialog), deliver posted messages.
 bool Show(WindowHandle window, bool show);
-// Delivers the posted messages of the queue `window` belongs to (null: this executable's own)
-// until it is empty. On Windows every window of the thread shares one queue.
+// Delivers the messages posted to the calling thread's windows (in the module of `window`;
+// null: this executable) until there are none: the thread that created a window receives them.
 void Pump(WindowHandle window = nullptr);
 // Creates a hidden plain top-level window attached to `object`, so that its WindowProc sees
 // the window's messages from kWmNcCreate on: a parent for controls under test.

@@ -4,9 +4,13 @@
 // properties keep the object and the replaced procedure.
 #include "framework/win32/user32.h"
 
+#include <vector>
+
 #include "framework/backend.h"
 #include "framework/framework_access.h"
 #include "framework/win32/handles.h"
+#include "framework/win32/module_windows.h"
+#include "framework/win32/thread_slot.h"
 
 namespace {
 
@@ -68,14 +72,14 @@ INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARA
   return FrameworkAccess::Dispatch(*dialog, WM_INITDIALOG, wParam, lParam) ? TRUE : FALSE;
 }
 
-// The object CreateWindowFor is creating a window for, taken by the hook at the window's first
-// sign of life. The module has no threads, so one slot is enough.
-CWnd* g_objectBeingCreated = nullptr;
+// The object CreateWindowFor is creating a window for on each thread, taken by the hook at the
+// window's first sign of life (the hook runs on the creating thread).
+win32::ThreadSlot g_objectBeingCreated;
 
 LRESULT CALLBACK CreationHook(int code, WPARAM wParam, LPARAM lParam) {
-  if (code == HCBT_CREATEWND && g_objectBeingCreated) {
-    CWnd* object = g_objectBeingCreated;
-    g_objectBeingCreated = nullptr;
+  CWnd* object = static_cast<CWnd*>(g_objectBeingCreated.Get());
+  if (code == HCBT_CREATEWND && object) {
+    g_objectBeingCreated.Set(nullptr);
     Subclass(*object, reinterpret_cast<HWND>(wParam));
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -91,10 +95,61 @@ bool RegisterPlainWindowClass() {
   windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = backend::kPlainWindowClass;
-  return RegisterClassA(&windowClass) != 0;
+  // Another thread may have registered it meanwhile.
+  return RegisterClassA(&windowClass) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+// Adds the window to the list (a std::vector<HWND>).
+BOOL CALLBACK Collect(HWND window, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+  return TRUE;
+}
+
+// Adds a top-level window of this process and all its descendants to the list.
+BOOL CALLBACK CollectWithDescendants(HWND window, LPARAM list) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  if (process != GetCurrentProcessId()) return TRUE;
+  Collect(window, list);
+  EnumChildWindows(window, &Collect, list);
+  return TRUE;
+}
+
+// Takes this module's procedures out of a window that is to outlive the module.
+void LetGo(HWND window) {
+  CWnd* object = ObjectOf(window);
+  if (object && GetWindowLongPtrA(window, GWLP_WNDPROC) ==
+                    reinterpret_cast<LONG_PTR>(&ObjectWindowProcedure)) {
+    backend::Detach(*object);
+  }
+  if (GetWindowLongPtrA(window, DWLP_DLGPROC) == reinterpret_cast<LONG_PTR>(&DialogProcedure)) {
+    SetWindowLongPtrA(window, DWLP_DLGPROC, 0);
+  }
 }
 
 }  // namespace
+
+namespace win32 {
+
+void ReleaseModuleWindows() {
+  std::vector<HWND> windows;  // top-level windows, each followed by its descendants
+  EnumWindows(&CollectWithDescendants, reinterpret_cast<LPARAM>(&windows));
+  const LONG_PTR module = reinterpret_cast<LONG_PTR>(backend::ThisModule());
+  // Destroyed as the effect would destroy them (children go with their parent), which only
+  // the thread that created a window can do.
+  for (HWND window : windows) {
+    if (IsWindow(window) && GetWindowLongPtrA(window, GWLP_HINSTANCE) == module) {
+      DestroyWindow(window);
+    }
+  }
+  // The windows of other threads stay, with the system's procedures only.
+  for (HWND window : windows) {
+    if (IsWindow(window)) LetGo(window);
+  }
+  UnregisterClassA(backend::kPlainWindowClass, reinterpret_cast<HINSTANCE>(module));
+}
+
+}  // namespace win32
 
 namespace backend {
 
@@ -126,26 +181,27 @@ WindowHandle CreateWindowFor(CWnd& object, const char* className, unsigned style
                              WindowHandle parent, int id) {
   if (object.GetSafeHwnd() || !className) return nullptr;
   if (std::string(className) == kPlainWindowClass && !RegisterPlainWindowClass()) return nullptr;
+  if (!g_objectBeingCreated.IsValid()) return nullptr;
   HHOOK hook = SetWindowsHookExA(WH_CBT, &CreationHook, nullptr, GetCurrentThreadId());
   if (!hook) return nullptr;
-  CWnd* outerObject = g_objectBeingCreated;
-  g_objectBeingCreated = &object;
+  void* outerObject = g_objectBeingCreated.Get();
+  g_objectBeingCreated.Set(&object);
   const HMENU childId =
       (style & WS_CHILD) ? reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)) : nullptr;
   HWND window = CreateWindowExA(0, className, "", style, rect.left, rect.top,
                                 rect.right - rect.left, rect.bottom - rect.top, ToHwnd(parent),
                                 childId, static_cast<HINSTANCE>(ThisModule()), nullptr);
-  g_objectBeingCreated = outerObject;
+  g_objectBeingCreated.Set(outerObject);
   UnhookWindowsHookEx(hook);
   // A failed creation has destroyed the window, and its last message detached the object.
   return ToHandle(window);
 }
 
-WindowHandle CreateDialogFor(CDialog& dialog, unsigned templateId) {
+WindowHandle CreateDialogFor(CDialog& dialog, const DialogTemplate& dialogTemplate) {
   if (dialog.GetSafeHwnd()) return nullptr;
-  HWND window =
-      CreateDialogParamA(static_cast<HINSTANCE>(ResourceModule()), MAKEINTRESOURCEA(templateId),
-                         nullptr, &DialogProcedure, reinterpret_cast<LPARAM>(&dialog));
+  HWND window = CreateDialogParamA(static_cast<HINSTANCE>(ResourceModule()),
+                                   MAKEINTRESOURCEA(dialogTemplate.id), nullptr, &DialogProcedure,
+                                   reinterpret_cast<LPARAM>(&dialog));
   return ToHandle(window);
 }
 

@@ -3,6 +3,7 @@
 // count, factor and cut of the stream into blocks, at each vector width.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -13,10 +14,11 @@
 #include "dsp/fir_filter.h"
 #include "dsp/lowpass_design.h"
 #include "dsp/subsample.h"
+#include "effect/effect_constants.h"
 #include "host/effect_host.h"
 #include "tests/dsp/random_samples.h"
 #include "tests/dsp/vector_widths.h"
-#include "tests/effect/effect_fixture.h"
+#include "tests/support/linked_module.h"
 
 namespace {
 
@@ -27,10 +29,11 @@ using testing_support::RandomSamples;
 constexpr int32_t kBlockLength = 1200;
 constexpr int32_t kStreamLength = 6000;
 
-// The effect's taps: its cutoff rule and design, zeros where the design refuses the count.
+// The effect's taps: its cutoff rule and design, at least the fewest taps the design makes.
 std::vector<double> EffectTaps(int32_t taps, int32_t factor) {
+  taps = std::max(taps, kSmallestDesignTaps);
   std::vector<double> h(static_cast<size_t>(taps), 0.0);
-  DesignLowpassFir(factor == 2 ? 0.24999999 : 0.5 / factor, h.data(), taps, WindowHamming, 0);
+  DesignLowpassFir(LowpassCutoff(factor), h.data(), taps, WindowHamming, 0);
   return h;
 }
 

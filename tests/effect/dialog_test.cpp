@@ -1,8 +1,9 @@
 // The settings dialog as a new effect creates it, and as the user meets it.
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "panel/dialog_plug.h"
+#include "panel/resource_ids.h"
 #include "tests/effect/effect_fixture.h"
 
 namespace testing_support {
@@ -27,14 +28,20 @@ struct InitCase {
   bool factorWithdrawn;          // parameter 1 announced disabled while the effect was built
 };
 
+// GoogleTest would otherwise print the case's bytes, padding included.
+void PrintTo(const InitCase& c, std::ostream* out) {
+  *out << "block length " << c.blockLength;
+}
+
 class DialogInitTest : public DialogTest, public ::testing::WithParamInterface<InitCase> {};
 
 TEST_P(DialogInitTest, OffersTheFactorsOfTheBlockLengthAndTakesTheSmallest) {
   Load(PlayBufferHost(GetParam().blockLength));
   if (GetParam().factorWithdrawn) {
-    ExpectRequests({{11, 0}, {30, 2, 1, 0}});
+    ExpectRequests({{kRequestBlockLength, 0},
+                    {kRequestChangeParameter, kChangeEnabledState, kParamFactor, 0}});
   } else {
-    ExpectRequests({{11, 0}});
+    ExpectRequests({{kRequestBlockLength, 0}});
   }
   EXPECT_EQ(Texts(GetParam().factors), ItemTexts(kFactorComboId));
   EXPECT_EQ(Data(GetParam().factors), ItemData(kFactorComboId));
@@ -104,12 +111,12 @@ TEST_F(DialogTest, TypedTapCountIsCommittedAndReported) {
   ASSERT_TRUE(ui::MoveFocusAway(Item(kTapsEditId)));
   EXPECT_EQ("16", ui::Text(Item(kTapsEditId)));
   EXPECT_EQ(16, Taps());
-  ExpectRequests({{29, 2}});
+  ExpectRequests({{kRequestParameterChanged, kParamTaps}});
 
   ASSERT_TRUE(ui::TypeText(Item(kTapsEditId), "128"));
   ASSERT_TRUE(ui::PressEnter(Item(kTapsEditId)));
   EXPECT_EQ(128, Taps());
-  EXPECT_EQ(2u, effect->RequestsWith(29).size());
+  EXPECT_EQ(2u, effect->RequestsWith(kRequestParameterChanged).size());
 }
 
 TEST_F(DialogTest, EnterAndEscapeKeepTheDialogTheCloseBoxHidesIt) {

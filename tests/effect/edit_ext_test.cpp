@@ -2,6 +2,7 @@
 // form that keeps the typed decimals, and one posted notification per changed commit.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,11 @@ struct CommitCase {
   const char* shown;
   bool posted;
 };
+
+// GoogleTest would otherwise print the case's bytes, padding included.
+void PrintTo(const CommitCase& c, std::ostream* out) {
+  *out << '"' << c.typed << "\" in " << c.min << ".." << c.max;
+}
 
 class EditCommitTest : public EditExtTest, public ::testing::WithParamInterface<CommitCase> {};
 

@@ -6,10 +6,11 @@ namespace testing_support {
 namespace {
 
 bool CarriesFormat(int32_t opcode) {
-  return opcode >= 6 && opcode <= 9;
+  return opcode == kRequestSetInputFormat || opcode == kRequestSetOutputFormat ||
+         opcode == kRequestGetInputFormat || opcode == kRequestGetOutputFormat;
 }
 bool CarriesParameter(int32_t opcode) {
-  return opcode == 27 || opcode == 30;
+  return opcode == kRequestDeclareParameter || opcode == kRequestChangeParameter;
 }
 
 bool FieldMatches(int32_t expected, int32_t actual) {
@@ -71,6 +72,32 @@ bool Matches(const host::LoggedRequest& request, const Expected& expected) {
          FieldMatches(expected.first, first) && FieldMatches(expected.second, second);
 }
 
+std::vector<Expected> ReconfigurationRequests(int32_t inputFlags, int32_t inputLength,
+                                              int32_t outputLength,
+                                              std::vector<Expected> afterPair) {
+  std::vector<Expected> requests;
+  if (inputFlags & kPinPlayBuffer) requests.push_back({kRequestBlockLength, 0});
+  const int32_t outputFlags = outputLength == 1 ? kPinSingleDouble : kPinDoubleVector;
+  requests = Then(requests, {{kRequestBlockLength, 0},
+                             {kRequestBeginReconfiguration},
+                             {kRequestInputPinCount},
+                             {kRequestSetInputFormat, 0, inputFlags, inputLength},
+                             {kRequestInputPinCount},
+                             {kRequestSetOutputFormat, 0, outputFlags, outputLength},
+                             {kRequestGetInputFormat, 0},
+                             {kRequestChangeParameter, kChangeValueList, kParamFactor, 0},
+                             {kRequestParameterChanged, kParamFactor},
+                             {kRequestEndReconfiguration}});
+  requests = Then(requests, afterPair);
+  return Then(requests, {{kRequestParameterChanged, kParamPinType},
+                         {kRequestParameterChanged, kParamFactor}});
+}
+
+std::vector<Expected> Then(std::vector<Expected> first, const std::vector<Expected>& then) {
+  first.insert(first.end(), then.begin(), then.end());
+  return first;
+}
+
 host::EffectHost& EffectTest::Load(host::HostSettings settings) {
   effect = std::make_unique<host::EffectHost>(LinkedModule(), settings);
   EXPECT_TRUE(effect->IsLoaded());
@@ -78,6 +105,10 @@ host::EffectHost& EffectTest::Load(host::HostSettings settings) {
 }
 
 void EffectTest::ExpectRequests(std::initializer_list<Expected> expected) {
+  ExpectRequests(std::vector<Expected>(expected));
+}
+
+void EffectTest::ExpectRequests(const std::vector<Expected>& expected) {
   std::vector<std::string> want, got;
   bool same = expected.size() == effect->Log().size();
   size_t i = 0;
@@ -116,19 +147,19 @@ LResult EffectTest::SelectedData(int id) const {
 
 int32_t EffectTest::Factor() {
   int32_t factor = 0;
-  effect->GetParameter(1, &factor);
+  effect->GetParameter(kParamFactor, &factor);
   return factor;
 }
 
 int32_t EffectTest::Taps() {
   int32_t taps = 0;
-  effect->GetParameter(2, &taps);
+  effect->GetParameter(kParamTaps, &taps);
   return taps;
 }
 
 uint8_t EffectTest::Conversion() {
   uint8_t checked = 0;
-  effect->GetParameter(3, &checked);
+  effect->GetParameter(kParamOutputConversion, &checked);
   return checked;
 }
 

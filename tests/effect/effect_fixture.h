@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "effect/exports.h"
 #include "framework/constants.h"
 #include "framework/testing/ui_driver.h"
 #include "host/effect_host.h"
+#include "protocol/exports.h"
+#include "protocol/requests.h"
+#include "tests/support/linked_module.h"
 
 namespace testing_support {
 
@@ -30,22 +32,6 @@ struct Expected {
   int32_t second = kAny;
 };
 
-// The module's exports, linked in.
-inline const host::Module& LinkedModule() {
-  static const host::Module module(reinterpret_cast<host::LoadEffectFunction>(&LoadEffect),
-                                   reinterpret_cast<host::GetInfoEffectFunction>(&GetInfoEffect));
-  return module;
-}
-
-// A host answering with a play buffer of `blockLength` samples on both pins.
-inline host::HostSettings PlayBufferHost(int32_t blockLength) {
-  host::HostSettings settings;
-  settings.blockLength = blockLength;
-  settings.inputFormat = host::MakePinFormat(kPinPlayBuffer, blockLength);
-  settings.outputFormat = host::MakePinFormat(kPinPlayBuffer, blockLength);
-  return settings;
-}
-
 // Every factor the divisor rule knows, 2 to 200: what a length of 0 allows.
 std::vector<int32_t> EveryFactor();
 
@@ -56,6 +42,15 @@ std::string Describe(const Expected& expected);
 // True when the logged request has the expected fields.
 bool Matches(const host::LoggedRequest& request, const Expected& expected);
 
+// What a reconfiguration that reaches the pins asks of a host with one input pin: the block
+// length (twice for a play buffer input), the input and output pins, the factor list, and
+// what changed; `afterPair` comes between the end of the pair and the last two.
+std::vector<Expected> ReconfigurationRequests(int32_t inputFlags, int32_t inputLength,
+                                              int32_t outputLength,
+                                              std::vector<Expected> afterPair = {});
+// `first` followed by `then`.
+std::vector<Expected> Then(std::vector<Expected> first, const std::vector<Expected>& then);
+
 class EffectTest : public ::testing::Test {
  protected:
   void TearDown() override { effect.reset(); }
@@ -65,6 +60,7 @@ class EffectTest : public ::testing::Test {
 
   // The requests logged since the log was last cleared equal `expected`, in order.
   void ExpectRequests(std::initializer_list<Expected> expected);
+  void ExpectRequests(const std::vector<Expected>& expected);
 
   // The settings dialog and its controls, as the user sees them.
   WindowHandle Dialog() const { return static_cast<WindowHandle>(effect->GetWindowHandle()); }

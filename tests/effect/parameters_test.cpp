@@ -1,6 +1,7 @@
 // The four host-visible parameters: declarations with the factor list, reading and setting
 // them, and the host's on/off notification.
 #include <cstring>
+#include <ostream>
 #include <vector>
 
 #include "tests/effect/effect_fixture.h"
@@ -14,6 +15,10 @@ struct FactorListCase {
   int32_t length;
   std::vector<int32_t> factors;  // ascending
 };
+
+void PrintTo(const FactorListCase& c, std::ostream* out) {
+  *out << "length " << c.length;
+}
 
 class FactorListTest : public ParametersTest,
                        public ::testing::WithParamInterface<FactorListCase> {};
@@ -50,7 +55,11 @@ TEST_F(ParametersTest, DeclarationsInOrderWithTheirRecords) {
   Load(PlayBufferHost(1024));
   effect->ClearLog();
   effect->DescribeParameters();
-  ExpectRequests({{27, 0, 3, 0}, {27, 1, 2, 1}, {8, 0}, {27, 1, 1, 1}, {27, 0, 0, 1}});
+  ExpectRequests({{kRequestDeclareParameter, 0, kParamOutputConversion, 0},
+                  {kRequestDeclareParameter, 1, kParamTaps, 1},
+                  {kRequestGetInputFormat, 0},
+                  {kRequestDeclareParameter, 1, kParamFactor, 1},
+                  {kRequestDeclareParameter, 0, kParamPinType, 1}});
 
   const host::ParamRecord& conversion = *effect->Parameter(3)->declaration;
   EXPECT_EQ("Output conversion to PlayBuffer", conversion.name);
@@ -86,14 +95,22 @@ TEST_F(ParametersTest, NoFactorWithdrawsTheFactorParameterOnce) {
   effect->SetInputFormat(0, host::MakePinFormat(kPinPlayBuffer, 997));
   effect->ClearLog();
   effect->DescribeParameters();
-  ExpectRequests(
-      {{27, 0, 3, 0}, {27, 1, 2, 1}, {8, 0}, {30, 2, 1, 0}, {27, 1, 1, 1}, {27, 0, 0, 1}});
+  ExpectRequests({{kRequestDeclareParameter, 0, kParamOutputConversion, 0},
+                  {kRequestDeclareParameter, 1, kParamTaps, 1},
+                  {kRequestGetInputFormat, 0},
+                  {kRequestChangeParameter, kChangeEnabledState, kParamFactor, 0},
+                  {kRequestDeclareParameter, 1, kParamFactor, 1},
+                  {kRequestDeclareParameter, 0, kParamPinType, 1}});
   EXPECT_EQ(0, effect->Parameter(1)->values->entryCount);
   EXPECT_TRUE(effect->Parameter(1)->values->entriesPresent);
 
   effect->ClearLog();
   effect->DescribeParameters();
-  ExpectRequests({{27, 0, 3, 0}, {27, 1, 2, 1}, {8, 0}, {27, 1, 1, 1}, {27, 0, 0, 1}});
+  ExpectRequests({{kRequestDeclareParameter, 0, kParamOutputConversion, 0},
+                  {kRequestDeclareParameter, 1, kParamTaps, 1},
+                  {kRequestGetInputFormat, 0},
+                  {kRequestDeclareParameter, 1, kParamFactor, 1},
+                  {kRequestDeclareParameter, 0, kParamPinType, 1}});
 }
 
 TEST_F(ParametersTest, GetParameterWritesEachValueInItsOwnForm) {
@@ -103,16 +120,16 @@ TEST_F(ParametersTest, GetParameterWritesEachValueInItsOwnForm) {
   effect->ClearLog();
 
   PinFormat format{};
-  EXPECT_EQ(0, effect->GetParameter(0, &format));
+  EXPECT_EQ(0, effect->GetParameter(kParamPinType, &format));
   EXPECT_EQ(99, format.hostWord);
   EXPECT_EQ(kPinPlayBuffer, format.formatFlags);
-  EXPECT_EQ(0, effect->GetParameter(0, nullptr));
-  ExpectRequests({{8, 0}, {8, 0}});
+  EXPECT_EQ(0, effect->GetParameter(kParamPinType, nullptr));
+  ExpectRequests({{kRequestGetInputFormat, 0}, {kRequestGetInputFormat, 0}});
 
   EXPECT_EQ(2, Factor());
   EXPECT_EQ(16, Taps());
   uint8_t bytes[2] = {0x55, 0x55};
-  EXPECT_EQ(0, effect->GetParameter(3, bytes));
+  EXPECT_EQ(0, effect->GetParameter(kParamOutputConversion, bytes));
   EXPECT_EQ(0, bytes[0]);
   EXPECT_EQ(0x55, bytes[1]);
   int32_t untouched = 0x55;
@@ -124,12 +141,12 @@ TEST_F(ParametersTest, FactorOutsideTheListOrUnchangedSendsNothing) {
   Load(PlayBufferHost(1024));
   effect->ClearLog();
   for (int32_t factor : {3, 2, 0, 256, -4})
-    effect->SetParameter(1, &factor);
+    effect->SetParameter(kParamFactor, &factor);
   ExpectRequests({});
   EXPECT_EQ(2, Factor());
 
   int32_t four = 4;
-  effect->SetParameter(1, &four);
+  effect->SetParameter(kParamFactor, &four);
   EXPECT_EQ(4, Factor());
   EXPECT_EQ(256, effect->OutputFormat().length);
 }
@@ -146,9 +163,9 @@ TEST_F(ParametersTest, TapCountsAreTakenAboveZeroUpToTheBound) {
         Case{-3, 16, true}, Case{2000000, 1048576, true}, Case{1048577, 1048576, false}}) {
     effect->ClearLog();
     int32_t value = c.set;
-    effect->SetParameter(2, &value);
+    effect->SetParameter(kParamTaps, &value);
     EXPECT_EQ(c.taps, Taps()) << c.set;
-    EXPECT_EQ(c.told ? 1u : 0u, effect->RequestsWith(29).size()) << c.set;
+    EXPECT_EQ(c.told ? 1u : 0u, effect->RequestsWith(kRequestParameterChanged).size()) << c.set;
   }
 }
 
@@ -156,53 +173,47 @@ TEST_F(ParametersTest, ConversionByteOtherThanOneClearsTheBox) {
   Load(PlayBufferHost(1024));
   effect->ClearLog();
   uint8_t zero = 0;
-  effect->SetParameter(3, &zero);
+  effect->SetParameter(kParamOutputConversion, &zero);
   ExpectRequests({});
   uint8_t two = 2;
-  effect->SetParameter(3, &two);
+  effect->SetParameter(kParamOutputConversion, &two);
   // The output is still the host's play buffer, which an unchecked box turns into a vector.
-  ExpectRequests({{11, 0}, {9, 0}, {7, 0, 65, 1024}, {29, 3}});
+  ExpectRequests({{kRequestBlockLength, 0},
+                  {kRequestGetOutputFormat, 0},
+                  {kRequestSetOutputFormat, 0, kPinDoubleVector, 1024},
+                  {kRequestParameterChanged, kParamOutputConversion}});
   uint8_t state = 0x55;
-  effect->GetParameter(3, &state);
+  effect->GetParameter(kParamOutputConversion, &state);
   EXPECT_EQ(0, state);
 }
 
 TEST_F(ParametersTest, NullPinTypeOnlyReportsAChange) {
   Load(PlayBufferHost(1024));
   effect->ClearLog();
-  effect->SetParameter(0, nullptr);
+  effect->SetParameter(kParamPinType, nullptr);
   EXPECT_EQ(0, effect->NotifyInputFormat(0, 5, nullptr));
-  ExpectRequests({{29, 0}, {29, 0}});
-  PinFormat format = host::MakePinFormat(kPinVector | kPinDouble64, 512);
+  ExpectRequests(
+      {{kRequestParameterChanged, kParamPinType}, {kRequestParameterChanged, kParamPinType}});
+  PinFormat format = host::MakePinFormat(kPinDoubleVector, 512);
   EXPECT_EQ(0, effect->NotifyInputFormat(1, 0, &format));
-  ExpectRequests({{29, 0}, {29, 0}});
+  ExpectRequests(
+      {{kRequestParameterChanged, kParamPinType}, {kRequestParameterChanged, kParamPinType}});
 }
 
 TEST_F(ParametersTest, PinTypeVectorIsAnnouncedToTheHost) {
   Load(PlayBufferHost(1024));
   effect->ClearLog();
-  PinFormat vector = host::MakePinFormat(kPinVector | kPinDouble64, 2048);
-  effect->SetParameter(0, &vector);
-  ExpectRequests({{131},
-                  {8, 0},
-                  {132},
-                  // Reconfigure with "Vector", 2048 samples
-                  {11, 0},
-                  {131},
-                  {129},
-                  {6, 0, 65, 2048},
-                  {129},
-                  {7, 0, 65, 1024},
-                  {8, 0},
-                  {30, 16, 1, 0},
-                  {29, 1},
-                  {132},
-                  {30, 2, 3, 1},
-                  {29, 0},
-                  {29, 1},
-                  // the parameter itself
-                  {29, 0}});
-  EXPECT_EQ(kPinVector | kPinDouble64, effect->InputFormat().formatFlags);
+  PinFormat vector = host::MakePinFormat(kPinDoubleVector, 2048);
+  effect->SetParameter(kParamPinType, &vector);
+  const std::vector<Expected> reconfiguration = ReconfigurationRequests(
+      kPinDoubleVector, 2048, 1024,
+      {{kRequestChangeParameter, kChangeEnabledState, kParamOutputConversion, 1}});
+  ExpectRequests(Then(Then({{kRequestBeginReconfiguration},
+                            {kRequestGetInputFormat, 0},
+                            {kRequestEndReconfiguration}},
+                           reconfiguration),
+                      {{kRequestParameterChanged, kParamPinType}}));
+  EXPECT_EQ(kPinDoubleVector, effect->InputFormat().formatFlags);
   EXPECT_EQ(2048, effect->InputFormat().length);
   EXPECT_EQ(2, Factor());
 }
@@ -216,9 +227,9 @@ TEST_F(ParametersTest, StateNotificationWithdrawsAndRestoresParameters) {
 
   effect->NotifyState(0, 1);
   const std::vector<host::LoggedRequest> first(effect->Log().begin(), effect->Log().begin() + 3);
-  EXPECT_TRUE(Matches(first[0], {30, 2, 1, 0}));
-  EXPECT_TRUE(Matches(first[1], {30, 2, 0, 0}));
-  EXPECT_TRUE(Matches(first[2], {30, 2, 2, 0}));
+  EXPECT_TRUE(Matches(first[0], {kRequestChangeParameter, kChangeEnabledState, kParamFactor, 0}));
+  EXPECT_TRUE(Matches(first[1], {kRequestChangeParameter, kChangeEnabledState, kParamPinType, 0}));
+  EXPECT_TRUE(Matches(first[2], {kRequestChangeParameter, kChangeEnabledState, kParamTaps, 0}));
   // Reconfigure then offers the factors again.
   EXPECT_EQ(1, effect->Parameter(1)->announcedEnabled.value());
   EXPECT_EQ(0, effect->Parameter(0)->announcedEnabled.value());
@@ -226,9 +237,9 @@ TEST_F(ParametersTest, StateNotificationWithdrawsAndRestoresParameters) {
   effect->ClearLog();
   effect->NotifyState(1, 1);
   const std::vector<host::LoggedRequest> again(effect->Log().begin(), effect->Log().begin() + 2);
-  EXPECT_TRUE(Matches(again[0], {30, 2, 0, 1}));
-  EXPECT_TRUE(Matches(again[1], {30, 2, 2, 1}));
-  for (const host::LoggedRequest& r : effect->RequestsWith(30)) {
+  EXPECT_TRUE(Matches(again[0], {kRequestChangeParameter, kChangeEnabledState, kParamPinType, 1}));
+  EXPECT_TRUE(Matches(again[1], {kRequestChangeParameter, kChangeEnabledState, kParamTaps, 1}));
+  for (const host::LoggedRequest& r : effect->RequestsWith(kRequestChangeParameter)) {
     if (r.index == 2) {
       EXPECT_NE(3, r.parameter->parameterId);
     }

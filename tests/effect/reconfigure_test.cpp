@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "panel/dialog_plug.h"
+#include "panel/resource_ids.h"
 #include "tests/effect/effect_fixture.h"
 
 namespace testing_support {
@@ -42,19 +42,7 @@ class ReconfigureTest : public EffectTest {
 TEST_F(ReconfigureTest, PlayBufferKeepsADividingFactor) {
   LoadEnabled(PlayBufferHost(1024));
   ChooseFactor(4);
-  ExpectRequests({{11, 0},
-                  {11, 0},
-                  {131},
-                  {129},
-                  {6, 0, 2, 1024},
-                  {129},
-                  {7, 0, 65, 256},
-                  {8, 0},
-                  {30, 16, 1, 0},
-                  {29, 1},
-                  {132},
-                  {29, 0},
-                  {29, 1}});
+  ExpectRequests(ReconfigurationRequests(kPinPlayBuffer, 1024, 256));
   EXPECT_EQ(Factors({2, 4, 8, 16, 32, 64, 128}), ItemData(kFactorComboId));
   EXPECT_EQ(1, ui::Selection(Item(kFactorComboId)));
   EXPECT_EQ(4, Factor());
@@ -85,12 +73,13 @@ TEST_F(ReconfigureTest, PlayBufferReplacesAFactorThatNoLongerDivides) {
 
 TEST_F(ReconfigureTest, VectorOfOneSampleBecomesTwo) {
   LoadEnabled(PlayBufferHost(1024));
-  PinFormat vector = host::MakePinFormat(kPinVector | kPinDouble64, 1);
-  effect->SetParameter(0, &vector);  // writes "1" into the length, which Reconfigure reads
+  PinFormat vector = host::MakePinFormat(kPinDoubleVector, 1);
+  effect->SetParameter(kParamPinType,
+                       &vector);  // writes "1" into the length, which Reconfigure reads
   EXPECT_EQ("2", ui::Text(Item(kLengthEditId)));
   EXPECT_EQ(Factors({2}), ItemData(kFactorComboId));
   EXPECT_EQ(2, Factor());
-  EXPECT_EQ(kPinSingleSample | kPinDouble64, effect->OutputFormat().formatFlags);
+  EXPECT_EQ(kPinSingleDouble, effect->OutputFormat().formatFlags);
   EXPECT_EQ(1, effect->OutputFormat().length);
   EXPECT_EQ(2, effect->InputFormat().length);
 }
@@ -100,26 +89,16 @@ TEST_F(ReconfigureTest, VectorAsLongAsTwoBlocksOffersConversionOnce) {
   ASSERT_TRUE(ui::ChooseItem(Item(kPinTypeComboId), kVectorItem));
   effect->ClearLog();
   TypeLength("2048");
-  ExpectRequests({{11, 0},
-                  {131},
-                  {129},
-                  {6, 0, 65, 2048},
-                  {129},
-                  {7, 0, 65, 1024},
-                  {8, 0},
-                  {30, 16, 1, 0},
-                  {29, 1},
-                  {132},
-                  {30, 2, 3, 1},
-                  {29, 0},
-                  {29, 1}});
+  ExpectRequests(ReconfigurationRequests(
+      kPinDoubleVector, 2048, 1024,
+      {{kRequestChangeParameter, kChangeEnabledState, kParamOutputConversion, 1}}));
   EXPECT_TRUE(ui::IsEnabled(Item(kConversionCheckId)));
   EXPECT_TRUE(ui::IsEnabled(Item(kSampleFormatComboId)));
   EXPECT_TRUE(ui::IsEnabled(Item(kLengthEditId)));
 
   effect->ClearLog();
   ASSERT_TRUE(ui::ChooseItem(Item(kSampleFormatComboId), 0));
-  for (const host::LoggedRequest& r : effect->RequestsWith(30))
+  for (const host::LoggedRequest& r : effect->RequestsWith(kRequestChangeParameter))
     EXPECT_NE(2, r.index);
 }
 
@@ -129,12 +108,12 @@ TEST_F(ReconfigureTest, AHostCountingBillionsOfInputPinsHasTheFirst1024Announced
   Load(settings);
   effect->ClearLog();
   PinFormat same = host::MakePinFormat(kPinPlayBuffer, 1024);
-  effect->SetParameter(0, &same);
-  const std::vector<host::LoggedRequest> announced = effect->RequestsWith(6);
+  effect->SetParameter(kParamPinType, &same);
+  const std::vector<host::LoggedRequest> announced = effect->RequestsWith(kRequestSetInputFormat);
   ASSERT_EQ(1024u, announced.size());
   EXPECT_EQ(1023, announced.back().index);
-  EXPECT_EQ(1025u, effect->RequestsWith(129).size());
-  EXPECT_EQ(2u, effect->RequestsWith(132).size());
+  EXPECT_EQ(1025u, effect->RequestsWith(kRequestInputPinCount).size());
+  EXPECT_EQ(2u, effect->RequestsWith(kRequestEndReconfiguration).size());
   EXPECT_EQ(512, effect->OutputFormat().length);
 }
 
@@ -142,10 +121,10 @@ TEST_F(ReconfigureTest, NoDivisorPassesThroughAndOffersConversion) {
   Load(PlayBufferHost(997));  // parameter 1 withdrawn while the effect was built
   effect->ClearLog();
   PinFormat same = host::MakePinFormat(kPinPlayBuffer, 997);
-  effect->SetParameter(0, &same);  // changes no control, then reconfigures
+  effect->SetParameter(kParamPinType, &same);  // changes no control, then reconfigures
   // The list is enabled and announced before it turns out to hold no factor.
   std::vector<int32_t> states;
-  for (const host::LoggedRequest& r : effect->RequestsWith(30)) {
+  for (const host::LoggedRequest& r : effect->RequestsWith(kRequestChangeParameter)) {
     if (r.index == 2 && r.parameter->parameterId == 1) states.push_back(r.parameter->enabled);
   }
   EXPECT_EQ((std::vector<int32_t>{1, 0}), states);
@@ -163,18 +142,25 @@ TEST_F(ReconfigureTest, ConversionSwitchesTheOutputBothWays) {
   TypeLength("2048");
   effect->ClearLog();
   ASSERT_TRUE(ui::Click(Item(kConversionCheckId)));
-  ExpectRequests({{11, 0}, {9, 0}, {7, 0, 2, 1024}, {29, 3}});
+  ExpectRequests({{kRequestBlockLength, 0},
+                  {kRequestGetOutputFormat, 0},
+                  {kRequestSetOutputFormat, 0, kPinPlayBuffer, 1024},
+                  {kRequestParameterChanged, kParamOutputConversion}});
   EXPECT_EQ(1, Conversion());
   effect->ClearLog();
   ASSERT_TRUE(ui::Click(Item(kConversionCheckId)));
-  ExpectRequests({{11, 0}, {9, 0}, {7, 0, 65, 1024}, {29, 3}});
+  ExpectRequests({{kRequestBlockLength, 0},
+                  {kRequestGetOutputFormat, 0},
+                  {kRequestSetOutputFormat, 0, kPinDoubleVector, 1024},
+                  {kRequestParameterChanged, kParamOutputConversion}});
   EXPECT_EQ(0, Conversion());
 
   // Reconfigure announces a vector again even while the box stays checked.
   ASSERT_TRUE(ui::Click(Item(kConversionCheckId)));
   effect->ClearLog();
   effect->NotifyState(1, 1);
-  EXPECT_EQ(kPinVector | kPinDouble64, effect->RequestsWith(7).at(0).format->formatFlags);
+  EXPECT_EQ(kPinDoubleVector,
+            effect->RequestsWith(kRequestSetOutputFormat).at(0).format->formatFlags);
   EXPECT_EQ(kBstChecked, ui::CheckState(Item(kConversionCheckId)));
 }
 
@@ -182,10 +168,12 @@ TEST_F(ReconfigureTest, ConversionLeavesAnOutputOfAnotherLengthAlone) {
   LoadEnabled(PlayBufferHost(1024));
   ASSERT_TRUE(ui::ChooseItem(Item(kPinTypeComboId), kVectorItem));
   TypeLength("2048");
-  effect->SetOutputFormat(0, host::MakePinFormat(kPinVector | kPinDouble64, 512));
+  effect->SetOutputFormat(0, host::MakePinFormat(kPinDoubleVector, 512));
   effect->ClearLog();
   ASSERT_TRUE(ui::Click(Item(kConversionCheckId)));
-  ExpectRequests({{11, 0}, {9, 0}, {29, 3}});
+  ExpectRequests({{kRequestBlockLength, 0},
+                  {kRequestGetOutputFormat, 0},
+                  {kRequestParameterChanged, kParamOutputConversion}});
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "panel/dialog_plug.h"
+#include "panel/resource_ids.h"
 #include "tests/effect/effect_fixture.h"
 
 namespace testing_support {
@@ -27,7 +27,7 @@ class SettingsTest : public EffectTest {
   // The enabled states the host was told for parameter `id`, in order.
   std::vector<int32_t> Announced(int32_t id) {
     std::vector<int32_t> states;
-    for (const host::LoggedRequest& r : effect->RequestsWith(30)) {
+    for (const host::LoggedRequest& r : effect->RequestsWith(kRequestChangeParameter)) {
       if (r.index == 2 && r.parameter->parameterId == id) states.push_back(r.parameter->enabled);
     }
     return states;
@@ -35,7 +35,7 @@ class SettingsTest : public EffectTest {
   // The ids of the parameters announced enabled or disabled, in order.
   std::vector<int32_t> AnnouncedIds(uint8_t enabled) {
     std::vector<int32_t> ids;
-    for (const host::LoggedRequest& r : effect->RequestsWith(30)) {
+    for (const host::LoggedRequest& r : effect->RequestsWith(kRequestChangeParameter)) {
       if (r.index == 2 && r.parameter->enabled == enabled) ids.push_back(r.parameter->parameterId);
     }
     return ids;
@@ -48,8 +48,8 @@ class SettingsTest : public EffectTest {
   // A vector input as long as two host blocks: every parameter enabled, conversion offered.
   void LoadWithEverythingEnabled() {
     Load(PlayBufferHost(1024));
-    PinFormat vector = host::MakePinFormat(kPinVector | kPinDouble64, 2048);
-    effect->SetParameter(0, &vector);
+    PinFormat vector = host::MakePinFormat(kPinDoubleVector, 2048);
+    effect->SetParameter(kParamPinType, &vector);
     effect->NotifyState(1, 1);
     effect->ClearLog();
   }
@@ -70,7 +70,11 @@ TEST_F(SettingsTest, StartLocksEveryControlAndWithdrawsTheParameters) {
   effect->StartProcessing();
   for (int id : kAllControls)
     EXPECT_FALSE(ui::IsEnabled(Item(id))) << id;
-  ExpectRequests({{8, 0}, {30, 2, 1, 0}, {30, 2, 3, 0}, {30, 2, 0, 0}, {30, 2, 2, 0}});
+  ExpectRequests({{kRequestGetInputFormat, 0},
+                  {kRequestChangeParameter, kChangeEnabledState, kParamFactor, 0},
+                  {kRequestChangeParameter, kChangeEnabledState, kParamOutputConversion, 0},
+                  {kRequestChangeParameter, kChangeEnabledState, kParamPinType, 0},
+                  {kRequestChangeParameter, kChangeEnabledState, kParamTaps, 0}});
   effect->StopProcessing();
 }
 
@@ -105,9 +109,8 @@ TEST_F(SettingsTest, StopOffersConversionByTheOutputFormat) {
     int32_t length;
     bool offered;
   };
-  for (const Case& c : {Case{kPinPlayBuffer, 17, true}, Case{kPinVector | kPinDouble64, 1024, true},
-                        Case{kPinVector | kPinDouble64, 512, false},
-                        Case{kPinSingleSample | kPinDouble64, 1024, false}}) {
+  for (const Case& c : {Case{kPinPlayBuffer, 17, true}, Case{kPinDoubleVector, 1024, true},
+                        Case{kPinDoubleVector, 512, false}, Case{kPinSingleDouble, 1024, false}}) {
     Load(PlayBufferHost(1024));
     effect->StartProcessing();
     effect->SetOutputFormat(0, host::MakePinFormat(c.flags, c.length));
@@ -133,12 +136,12 @@ TEST_F(SettingsTest, SaveSendsFactorTapsAndCheckState) {
   Load(PlayBufferHost(1024));
   int32_t factor = 4, taps = 64;
   uint8_t checked = 1;
-  effect->SetParameter(1, &factor);
-  effect->SetParameter(2, &taps);
-  effect->SetParameter(3, &checked);
+  effect->SetParameter(kParamFactor, &factor);
+  effect->SetParameter(kParamTaps, &taps);
+  effect->SetParameter(kParamOutputConversion, &checked);
   effect->ClearLog();
   effect->SaveSettings();
-  ExpectRequests({{13, 4}, {13, 4}, {13, 4}});
+  ExpectRequests({{kRequestSaveBytes, 4}, {kRequestSaveBytes, 4}, {kRequestSaveBytes, 4}});
   EXPECT_EQ((std::vector<uint8_t>{4, 0, 0, 0, 0x40, 0, 0, 0, 1, 0, 0, 0}), effect->SavedBytes());
 }
 
@@ -161,8 +164,8 @@ TEST_F(SettingsTest, LoadBringsTheDialogInLineThenReconfigures) {
   // The output is a quarter of the block: no conversion.
   EXPECT_EQ(kBstUnchecked, ui::CheckState(Item(kConversionCheckId)));
   EXPECT_FALSE(ui::IsEnabled(Item(kConversionCheckId)));
-  EXPECT_TRUE(effect->RequestsWith(29).size() >= 2);
-  for (const host::LoggedRequest& r : effect->RequestsWith(29))
+  EXPECT_TRUE(effect->RequestsWith(kRequestParameterChanged).size() >= 2);
+  for (const host::LoggedRequest& r : effect->RequestsWith(kRequestParameterChanged))
     EXPECT_LT(r.index, 2);
 }
 
@@ -176,7 +179,7 @@ TEST_F(SettingsTest, LoadReplacesAFactorThatDoesNotDivide) {
 
 TEST_F(SettingsTest, LoadWithAVectorInputShowsItsLength) {
   host::HostSettings settings = PlayBufferHost(1024);
-  settings.inputFormat = host::MakePinFormat(kPinVector | kPinDouble64, 2048);
+  settings.inputFormat = host::MakePinFormat(kPinDoubleVector, 2048);
   Load(settings);
   effect->SetSavedBytes(Words({2, 16, 0}));
   BeforeReconfigure([&] {
@@ -200,7 +203,7 @@ TEST_F(SettingsTest, LoadWithoutAFactorAnnouncesTheFactorTwice) {
 
 TEST_F(SettingsTest, LoadWithAnOutputOfAnotherLengthLeavesConversionAlone) {
   Load(PlayBufferHost(1024));
-  effect->SetOutputFormat(0, host::MakePinFormat(kPinVector | kPinDouble64, 512));
+  effect->SetOutputFormat(0, host::MakePinFormat(kPinDoubleVector, 512));
   effect->SetSavedBytes(Words({2, 16, 1}));
   effect->ClearLog();
   BeforeReconfigure([&] {
@@ -222,7 +225,7 @@ TEST_F(SettingsTest, LoadMakesDamagedValuesUsable) {
         Case{Words({2, 70000}), 70000, 0}, Case{Words({2}), 32, 0}}) {
     Load(PlayBufferHost(1024));
     int32_t taps = 32;
-    effect->SetParameter(2, &taps);
+    effect->SetParameter(kParamTaps, &taps);
     effect->SetSavedBytes(c.bytes);
     uint8_t checked = 0xFF;
     BeforeReconfigure(
@@ -237,13 +240,13 @@ TEST_F(SettingsTest, LoadMakesDamagedValuesUsable) {
 TEST_F(SettingsTest, ProjectRoundTripRestoresTheSettings) {
   host::HostSettings settings = PlayBufferHost(1024);
   Load(settings);
-  PinFormat vector = host::MakePinFormat(kPinVector | kPinDouble64, 2048);
-  effect->SetParameter(0, &vector);
+  PinFormat vector = host::MakePinFormat(kPinDoubleVector, 2048);
+  effect->SetParameter(kParamPinType, &vector);
   int32_t factor = 2, taps = 100;
   uint8_t checked = 1;
-  effect->SetParameter(1, &factor);
-  effect->SetParameter(2, &taps);
-  effect->SetParameter(3, &checked);
+  effect->SetParameter(kParamFactor, &factor);
+  effect->SetParameter(kParamTaps, &taps);
+  effect->SetParameter(kParamOutputConversion, &checked);
   effect->SaveSettings();
   const std::vector<uint8_t> project = effect->SavedBytes();
   const PinFormat input = effect->InputFormat();
@@ -259,7 +262,7 @@ TEST_F(SettingsTest, ProjectRoundTripRestoresTheSettings) {
   EXPECT_EQ("100", ui::Text(Item(kTapsEditId)));
   EXPECT_EQ("2048", ui::Text(Item(kLengthEditId)));
   PinFormat pinType{};
-  effect->GetParameter(0, &pinType);
+  effect->GetParameter(kParamPinType, &pinType);
   EXPECT_EQ(input.formatFlags, pinType.formatFlags);
   EXPECT_EQ(input.length, pinType.length);
 }

@@ -4,7 +4,10 @@
 #include <vector>
 
 #include "dsp/lowpass_design.h"
+#include "effect/effect_constants.h"
 #include "host/sample_blocks.h"
+#include "panel/resource_ids.h"
+#include "tests/dsp/random_samples.h"
 #include "tests/effect/effect_fixture.h"
 
 namespace testing_support {
@@ -13,7 +16,7 @@ namespace {
 constexpr double kUntouched = -123.0;
 
 double Cutoff(int factor) {
-  return factor == 2 ? 0.24999999 : 0.5 / factor;
+  return LowpassCutoff(factor);
 }
 
 std::vector<double> Design(double cutoff, int taps) {
@@ -40,13 +43,7 @@ std::vector<double> FilterAndKeep(const std::vector<double>& x, const std::vecto
 }
 
 std::vector<double> Noise(size_t count) {
-  std::vector<double> x(count);
-  uint32_t state = 12345;
-  for (double& v : x) {
-    state = state * 1664525u + 1013904223u;
-    v = static_cast<double>(state >> 8) / (1 << 24) - 0.5;
-  }
-  return x;
+  return RandomSamples(count, 12345);
 }
 
 class SignalPathTest : public EffectTest {
@@ -64,7 +61,7 @@ class SignalPathTest : public EffectTest {
     return output;
   }
 
-  void SetFactor(int32_t factor) { effect->SetParameter(1, &factor); }
+  void SetFactor(int32_t factor) { effect->SetParameter(kParamFactor, &factor); }
 };
 
 TEST_F(SignalPathTest, FactorTwoUsesTheCutoffJustBelowAQuarter) {
@@ -180,7 +177,7 @@ TEST_F(SignalPathTest, WithoutAStateTheOutputIsLeftAlone) {
 
 TEST_F(SignalPathTest, VectorInputIsSizedByItsOwnLength) {
   Load(PlayBufferHost(1024));
-  effect->SetInputFormat(0, host::MakePinFormat(kPinVector | kPinDouble64 | kPinPlayBuffer, 512));
+  effect->SetInputFormat(0, host::MakePinFormat(kPinDoubleVector | kPinPlayBuffer, 512));
   effect->StartProcessing();
   const std::vector<double> signal = Noise(1024);
   std::vector<double> out(512, kUntouched);
@@ -190,6 +187,66 @@ TEST_F(SignalPathTest, VectorInputIsSizedByItsOwnLength) {
                           Design(0.24999999, 16), 2),
             Stream(std::vector<double>(signal.begin(), signal.begin() + 512), 512, 2));
   effect->StopProcessing();
+}
+
+// A host that loads a preset during playback, or sets the factor it was told is withdrawn:
+// the run goes on with the factor and taps it started with; the change waits for the next
+// start, while the host and the dialog see it at once.
+TEST_F(SignalPathTest, SettingsChangedWhileRunningWaitForTheNextStart) {
+  Load(PlayBufferHost(1024));
+  const std::vector<double> signal = Noise(4096);
+  effect->StartProcessing();
+  std::vector<double> output = Stream({signal.begin(), signal.begin() + 1024}, 1024, 2);
+
+  effect->SetSavedBytes({4, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0});
+  effect->LoadSettings();
+  SetFactor(8);
+  int32_t taps = 32;
+  effect->SetParameter(kParamTaps, &taps);
+  EXPECT_EQ(8, Factor());
+  EXPECT_EQ(32, Taps());
+  EXPECT_EQ("32", ui::Text(Item(kTapsEditId)));
+
+  const std::vector<double> rest = Stream({signal.begin() + 1024, signal.end()}, 1024, 2);
+  output.insert(output.end(), rest.begin(), rest.end());
+  EXPECT_EQ(FilterAndKeep(signal, Design(Cutoff(2), 16), 2), output);
+  std::vector<double> newCount(1024 / 8, kUntouched);
+  effect->ProcessSamples(const_cast<double*>(signal.data()), 1024, newCount.data(), 128, nullptr);
+  EXPECT_EQ(std::vector<double>(128, 0.0), newCount) << "a block of the new factor's count";
+  effect->StopProcessing();
+
+  effect->StartProcessing();
+  EXPECT_EQ(FilterAndKeep(signal, Design(Cutoff(8), 32), 8), Stream(signal, 1024, 8));
+  effect->StopProcessing();
+}
+
+// The design makes no fewer than 5 taps; fewer, which a host or a project may set, are run
+// with 5 rather than silence, while the count shown, read and saved stays as set.
+TEST_F(SignalPathTest, FewerTapsThanTheDesignMakesRunWithTheFewestItMakes) {
+  const std::vector<double> signal = Noise(2048);
+  for (int32_t taps = 1; taps < kSmallestDesignTaps; ++taps) {
+    for (bool fromProject : {false, true}) {
+      Load(PlayBufferHost(1024));
+      if (fromProject) {
+        effect->SetSavedBytes({4, 0, 0, 0, static_cast<uint8_t>(taps), 0, 0, 0, 0, 0, 0, 0});
+        effect->LoadSettings();
+      } else {
+        SetFactor(4);
+        effect->SetParameter(kParamTaps, &taps);
+      }
+      EXPECT_EQ(taps, Taps());
+      EXPECT_EQ(std::to_string(taps), ui::Text(Item(kTapsEditId)));
+      effect->StartProcessing();
+      EXPECT_EQ(FilterAndKeep(signal, Design(Cutoff(4), kSmallestDesignTaps), 4),
+                Stream(signal, 1024, 4))
+          << taps << " taps" << (fromProject ? " from a project" : "");
+      effect->StopProcessing();
+      effect->SaveSettings();
+      const std::vector<uint8_t>& saved = effect->SavedBytes();  // after the project's own
+      ASSERT_LE(12u, saved.size());
+      EXPECT_EQ(taps, saved[saved.size() - 8]);
+    }
+  }
 }
 
 TEST_F(SignalPathTest, FactorOneCopiesOrZeroes) {

@@ -27,7 +27,7 @@ bool SameClassName(const std::string& a, const std::string& b) {
 }
 
 TEST(DialogTest, StartsHiddenWithEveryControlOfTheTemplate) {
-  const DialogTemplate* settings = FindDialogTemplate(kSettingsDialogTemplateId);
+  const DialogTemplate* settings = &kSettingsDialogTemplate;
   ASSERT_NE(settings, nullptr);
   TemplateDialog dialog;
   ASSERT_TRUE(dialog.Create());
@@ -72,12 +72,6 @@ TEST(DialogTest, DataExchangeBindsEachMemberToItsControl) {
   EXPECT_FALSE(dialog.Create());
 }
 
-TEST(DialogTest, AnUnknownTemplateCreatesNothing) {
-  CDialog dialog(4242);
-  EXPECT_FALSE(dialog.Create());
-  EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
-}
-
 TEST(DialogTest, DestroyingTheObjectDestroysItsWindow) {
   WindowHandle window = nullptr;
   {
@@ -92,7 +86,7 @@ TEST(DialogTest, DestroyingTheObjectDestroysItsWindow) {
 // A dialog whose OK and cancel commands only count, as a settings panel's do.
 class QuietDialog : public CDialog {
  public:
-  QuietDialog() : CDialog(kSettingsDialogTemplateId) {}
+  QuietDialog() : CDialog(kSettingsDialogTemplate) {}
   int okCommands = 0;      // OnOK calls
   int cancelCommands = 0;  // OnCancel calls
 
@@ -116,7 +110,7 @@ TEST(DialogKeysTest, EnterAndEscapeReachOnOkAndOnCancel) {
 }
 
 TEST(DialogKeysTest, TheDefaultOkEndsTheDialogByHidingIt) {
-  CDialog dialog(kSettingsDialogTemplateId);
+  CDialog dialog(kSettingsDialogTemplate);
   ASSERT_TRUE(dialog.Create());
   WindowHandle window = dialog.GetSafeHwnd();
   ASSERT_TRUE(ui::Show(window, true));
@@ -128,7 +122,7 @@ TEST(DialogKeysTest, TheDefaultOkEndsTheDialogByHidingIt) {
 // A dialog that records kWmClose (passing it on) and the cancel that follows.
 class ClosingDialog : public CDialog {
  public:
-  ClosingDialog() : CDialog(kSettingsDialogTemplateId) {}
+  ClosingDialog() : CDialog(kSettingsDialogTemplate) {}
   std::vector<std::string> events;  // what happened, oldest first
 
   void OnCancel() override {

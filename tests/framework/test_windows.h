@@ -1,5 +1,5 @@
-// Windows the framework tests build on: a recording top-level host and a dialog on template
-// 18000 with its controls bound.
+// Windows the framework tests build on: a recording top-level host and a dialog on the
+// settings dialog's template 18000, given to it as the panel gives it, with its controls bound.
 #pragma once
 
 #include <vector>
@@ -8,6 +8,7 @@
 #include "framework/dialog.h"
 #include "framework/window.h"
 #include "panel/resource_ids.h"
+#include "panel/settings_dialog.h"
 
 // One message as an object's WindowProc saw it.
 struct SeenMessage {
@@ -60,7 +61,7 @@ class HostWindow : public Recording<CWnd> {
 // The settings dialog's template with its controls bound to members, as a panel binds them.
 class TemplateDialog : public Recording<CDialog> {
  public:
-  TemplateDialog() : Recording<CDialog>(kSettingsDialogTemplateId) {}
+  TemplateDialog() : Recording<CDialog>(kSettingsDialogTemplate) {}
 
   CComboBox pinTypeCombo;
   CComboBox sampleFormatCombo;

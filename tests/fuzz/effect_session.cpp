@@ -7,12 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "effect/exports.h"
 #include "effect/plugin.h"
 #include "framework/constants.h"
 #include "framework/testing/ui_driver.h"
-#include "panel/dialog_plug.h"
+#include "panel/resource_ids.h"
+#include "protocol/exports.h"
 #include "tests/fuzz/fuzz_input.h"
+#include "tests/support/linked_module.h"
 
 namespace fuzzing {
 namespace {
@@ -47,6 +48,7 @@ enum Step : uint8_t {
   kClickCloseBox,       //
   kShowDialog,          // Byte b: b % 4 == 0 hides the dialog, else shows it
   kReload,              // the host destroys the effect and creates another from its project
+  kReenterHost,         // see SetReentry
   kStepCount
 };
 
@@ -60,6 +62,7 @@ const char* const kStepNames[kStepCount] = {
     "ChooseItem",        "TypeText",           "PressEnter",
     "MoveFocusAway",     "ClickButton",        "DialogKey",
     "ClickCloseBox",     "ShowDialog",         "Reload",
+    "ReenterHost",
 };
 
 // Filter multiply-adds one input may ask for: enough for thousands of real blocks, few enough
@@ -70,17 +73,14 @@ constexpr int64_t kWorkBudget = 40 * 1000 * 1000;
 constexpr int32_t kMaxBufferSamples = 1 << 17;
 // An output sample still holding this NaN was not written.
 constexpr uint64_t kUnwrittenBits = 0x7FF8DEADBEEF0001ull;
+// Nested calls the re-entrant host makes in one step: a request it calls back from may come a
+// thousand times in one operation (once per input pin), and each call makes its own requests.
+constexpr int kReentriesPerStep = 16;
 // What GetParameter's buffer is filled with, to see how far it was written.
 constexpr uint8_t kCanary = 0xA5;
 constexpr size_t kParameterBuffer = 64;
 
 constexpr int32_t kInitialFlags[4] = {1, 1, 1, 0};  // parameters 0 to 3 before any request 30
-
-const host::Module& LinkedModule() {
-  static const host::Module module(reinterpret_cast<host::LoadEffectFunction>(&LoadEffect),
-                                   reinterpret_cast<host::GetInfoEffectFunction>(&GetInfoEffect));
-  return module;
-}
 
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 std::string Format(const char* format, ...) {
@@ -187,6 +187,8 @@ bool EffectSession::Run(const uint8_t* data, size_t size) {
   while (!failed_ && !input.AtEnd()) {
     const uint64_t loadsBefore = loads_;
     const size_t logBefore = host_->Log().size();
+    reentered_ = false;
+    reentriesLeft_ = kReentriesPerStep;
     RunStep(input);
     CheckPromises(loads_ == loadsBefore ? logBefore : 0);
     // Only the last step's requests are ever looked at.
@@ -197,13 +199,15 @@ bool EffectSession::Run(const uint8_t* data, size_t size) {
 }
 
 void EffectSession::Load() {
-  host_ = std::make_unique<host::EffectHost>(LinkedModule(), settings_);
+  host_ = std::make_unique<host::EffectHost>(testing_support::LinkedModule(), settings_);
   ++loads_;
   if (!host_->IsLoaded()) {
     Fail("LoadEffect returned null");
     return;
   }
   host_->SetSavedBytes(savedBytes_);
+  host_->SetObserver([this](const host::LoggedRequest& request) { Reenter(request); });
+  running_ = false;
   // The dialog's initialisation chose the factor from the host's block length.
   lengthInUse_ = settings_.blockLength;
   for (const host::LoggedRequest& request : host_->Log()) {
@@ -246,10 +250,10 @@ void EffectSession::RunStep(FuzzInput& input) {
       SetSavedBytes(input);
       break;
     case kStartProcessing:
-      host_->StartProcessing();
+      StartProcessing();
       break;
     case kStopProcessing:
-      host_->StopProcessing();
+      StopProcessing();
       break;
     case kProcessBlocks:
       ProcessBlocks(input);
@@ -295,6 +299,9 @@ void EffectSession::RunStep(FuzzInput& input) {
     }
     case kQuery:
       CallQuery(input);
+      break;
+    case kReenterHost:
+      SetReentry(input);
       break;
     case kReload:
       savedBytes_ = host_->SavedBytes();
@@ -349,7 +356,7 @@ void EffectSession::SetSavedBytes(FuzzInput& input) {
 // 32 the output written over the input's samples, 64 no block flags.
 void EffectSession::ProcessBlocks(FuzzInput& input) {
   const uint8_t shape = input.Byte();
-  const int32_t factor = std::max<int32_t>(Effect().reductionFactor, 1);
+  const int32_t factor = std::max<int32_t>(Effect().Factor(), 1);
   int32_t inCount = 0;
   int32_t outCount = 0;
   switch (shape % 4) {
@@ -417,7 +424,7 @@ void EffectSession::ProcessOneBlock(int32_t inCount, int32_t outCount, uint8_t s
     outSamples = out.get();
   }
 
-  const int32_t taps = std::max<int32_t>(Effect().filterTaps, 1);
+  const int32_t taps = std::max<int32_t>(std::max(Effect().Taps(), runTaps_), 1);
   const int64_t work = static_cast<int64_t>(std::max(inCount, 0)) * taps;
   if (work > workLeft_) {
     Note("  block skipped: over the work budget");
@@ -461,11 +468,141 @@ void EffectSession::ProcessOneBlock(int32_t inCount, int32_t outCount, uint8_t s
   for (int32_t i = 0; i < std::max(inCount, 0) && in; ++i) {
     if (BitsOf(in[i]) != BitsOf(inCopy[i])) Fail(Format("input sample %d was changed", i));
   }
-  for (int32_t i = 0; i < std::max(outCount, 0) && out; ++i) {
-    if (BitsOf(out[i]) != kUnwrittenBits && !std::isfinite(out[i])) {
-      Fail(Format("output sample %d of %d is %g", i, outCount, out[i]));
-      return;
+  if (!out) return;
+  const bool refused =
+      (blockFlags && (*blockFlags & 1) == 0) || (oddity % 8 >= 1 && oddity % 8 <= 4) || sameRecord;
+  CheckOutput(refused, in.get(), inCount, out.get(), outCount);
+}
+
+// Every sample of the block is as one rule says: left alone when the host said not to process
+// it or passed no records; zeros when its counts do not fit the factor in use (the run's, else
+// the effect's) or it has no input samples; a copy at factor 1; left alone with no run; and
+// within a run filtered, all of it, unless the run has no filter (left alone) or the block is
+// longer than the run's (zeros).
+void EffectSession::CheckOutput(bool refused, const double* in, int32_t inCount, const double* out,
+                                int32_t outCount) {
+  const int32_t factor = running_ ? runFactor_ : Effect().Factor();
+  const bool fits = static_cast<int64_t>(outCount) * factor == static_cast<int64_t>(inCount);
+  const int32_t count = std::max(outCount, 0);
+  int32_t unwritten = 0, zeros = 0, finite = 0, copied = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    unwritten += BitsOf(out[i]) == kUnwrittenBits;
+    zeros += BitsOf(out[i]) == 0;
+    finite += std::isfinite(out[i]);
+    copied += in && i < inCount && BitsOf(out[i]) == BitsOf(in[i]);
+  }
+  const char* broken = nullptr;
+  if (refused) {
+    if (unwritten != count) broken = "a block not to process was written";
+  } else if (!fits || !in) {
+    if (zeros != count) broken = "a block that does not fit is not all zeros";
+  } else if (factor == 1) {
+    if (copied != count) broken = "a block at factor 1 is not a copy of its input";
+  } else if (!running_) {
+    if (unwritten != count) broken = "a block outside a run was written";
+  } else if (unwritten != count && zeros != count && finite != count) {
+    broken = "a block of a run is neither filtered whole, nor zeros, nor left alone";
+  } else if (finite == count && unwritten != 0) {
+    broken = "a block of a run is filtered only in part";
+  }
+  if (broken) {
+    Fail(Format("%s (%d -> %d, factor %d%s: %d unwritten, %d zeros, %d finite)", broken, inCount,
+                outCount, factor, running_ ? " of the run" : "", unwritten, zeros, finite));
+  }
+}
+
+void EffectSession::StartProcessing() {
+  host_->StartProcessing();
+  // The run keeps the factor and taps the effect has once the start has returned.
+  running_ = true;
+  runFactor_ = Effect().Factor();
+  runTaps_ = Effect().Taps();
+}
+
+void EffectSession::StopProcessing() {
+  host_->StopProcessing();
+  running_ = false;
+}
+
+// Fields: Byte k, the request kind to call back from (an entry of kReentryOpcodes); Byte c, the
+// call (c % 10: 0 none, so the host stops calling back, 1 DescribeParameters, 2 SetParameter
+// pin type to a vector of the Value that follows, 3 factor and 4 taps to that Value,
+// 5 LoadSettings, 6 StartProcessing, 7 StopProcessing, 8 NotifyState(Value & 1, 1),
+// 9 SaveSettings).
+void EffectSession::SetReentry(FuzzInput& input) {
+  static const int32_t kReentryOpcodes[] = {kRequestSetInputFormat,
+                                            kRequestSetOutputFormat,
+                                            kRequestGetInputFormat,
+                                            kRequestGetOutputFormat,
+                                            kRequestBlockLength,
+                                            kRequestSaveBytes,
+                                            kRequestLoadBytes,
+                                            kRequestDeclareParameter,
+                                            kRequestParameterChanged,
+                                            kRequestChangeParameter,
+                                            kRequestInputPinCount,
+                                            kRequestOutputPinCount,
+                                            kRequestBeginReconfiguration,
+                                            kRequestEndReconfiguration};
+  const size_t kinds = sizeof kReentryOpcodes / sizeof kReentryOpcodes[0];
+  reentryOpcode_ = kReentryOpcodes[input.Byte() % kinds];
+  reentryCall_ = input.Byte() % 10;
+  reentryValue_ = (reentryCall_ >= 2 && reentryCall_ <= 4) || reentryCall_ == 8 ? input.Value() : 0;
+  Note(Format("  call %u from inside request %d, value %d", reentryCall_, reentryOpcode_,
+              reentryValue_));
+}
+
+void EffectSession::Reenter(const host::LoggedRequest& logged) {
+  if (nested_ || reentryCall_ == 0 || logged.opcode != reentryOpcode_ || failed_) return;
+  if (reentriesLeft_ == 0) return;
+  --reentriesLeft_;
+  const host::LoggedRequest request = logged;  // the log grows during the nested call
+  nested_ = true;
+  reentered_ = true;
+  switch (reentryCall_) {
+    case 1:
+      host_->DescribeParameters();
+      break;
+    case 2: {
+      PinFormat format = host::MakePinFormat(kPinDoubleVector, reentryValue_);
+      host_->SetParameter(kParamPinType, &format);
+      break;
     }
+    case 3:
+    case 4: {
+      int32_t value = reentryValue_;
+      host_->SetParameter(reentryCall_ == 3 ? kParamFactor : kParamTaps, &value);
+      break;
+    }
+    case 5:
+      host_->LoadSettings();
+      break;
+    case 6:
+      StartProcessing();
+      break;
+    case 7:
+      StopProcessing();
+      break;
+    case 8:
+      host_->NotifyState(reentryValue_ & 1, 1);
+      break;
+    default:
+      host_->SaveSettings();
+      break;
+  }
+  nested_ = false;
+  // What the outer request points at must read as it did when it was made.
+  host::LoggedRequest again = request;
+  if (request.value != 0 && request.format) {
+    again.format = *reinterpret_cast<const PinFormat*>(request.value);
+  }
+  if (request.value != 0 && request.parameter) {
+    again.parameter =
+        host::DecodeParamDescriptor(*reinterpret_cast<const ParamDescriptor*>(request.value));
+  }
+  if (host::DescribeRequest(again) != host::DescribeRequest(request)) {
+    Fail("the record of request " + host::DescribeRequest(request) +
+         " changed during a nested call: " + host::DescribeRequest(again));
   }
 }
 
@@ -582,7 +719,7 @@ void EffectSession::CallQuery(FuzzInput& input) {
       break;
     }
     case 7: {
-      const host::EffectInfo info = LinkedModule().Info();
+      const host::EffectInfo info = testing_support::LinkedModule().Info();
       if (std::memcmp(info.name, "Vantrell\0\0\0\0", 12) != 0 || info.number != 90) {
         Fail("GetInfoEffect");
       }
@@ -672,31 +809,36 @@ void EffectSession::ActOnDialog(FuzzInput& input, uint8_t step) {
 void EffectSession::CheckPromises(size_t firstRequest) {
   if (failed_ || !host_ || !host_->IsLoaded()) return;
   PlugIn& effect = Effect();
-  const DialogPlug& dialog = effect.dialog;
-
-  const int32_t flags[4] = {dialog.pinTypeParamEnabled, dialog.factorParamEnabled,
-                            dialog.tapsParamEnabled, dialog.conversionParamEnabled};
   for (int32_t id = 0; id < 4; ++id) {
     const host::HostParameter* parameter = host_->Parameter(id);
     const int32_t told =
         parameter && parameter->announcedEnabled ? *parameter->announcedEnabled : kInitialFlags[id];
-    if (flags[id] != told) {
-      Fail(Format("parameter %d: flag %d, the host was told %d", id, flags[id], told));
+    const int32_t flag = effect.States().Enabled(id) ? 1 : 0;
+    if (flag != told) {
+      Fail(Format("parameter %d: flag %d, the host was told %d", id, flag, told));
       return;
     }
   }
 
-  TrackLengthInUse(firstRequest);
-  const int32_t factor = effect.reductionFactor;
+  // Nested reconfigurations leave no single length the factor was chosen from, until the
+  // next step that chooses it without one.
+  if (reentered_) {
+    lengthKnown_ = false;
+  } else if (TrackLengthInUse(firstRequest)) {
+    lengthKnown_ = true;
+  }
+  const int32_t factor = effect.Factor();
   if (factor != 1 && (factor < 2 || factor > 200)) {
     Fail(Format("reduction factor %d", factor));
     return;
   }
-  if (factor >= 2 && lengthInUse_ % factor != 0) {
+  if (!lengthKnown_) {
+    // Only the factor's range and what the host reads of it are known.
+  } else if (factor >= 2 && lengthInUse_ % factor != 0) {
     Fail(Format("reduction factor %d does not divide the length in use %d", factor, lengthInUse_));
     return;
   }
-  if (factor == 1 && HasFactor(lengthInUse_)) {
+  if (lengthKnown_ && factor == 1 && HasFactor(lengthInUse_)) {
     Fail(Format("reduction factor 1 although the length in use %d has a divisor", lengthInUse_));
     return;
   }
@@ -707,24 +849,26 @@ void EffectSession::CheckPromises(size_t firstRequest) {
     return;
   }
 
-  bool open = false;
+  // Pairs nest only where the host called back into the effect from inside one.
+  int open = 0;
   const std::vector<host::LoggedRequest>& log = host_->Log();
   for (size_t i = firstRequest; i < log.size(); ++i) {
     if (log[i].opcode == kRequestBeginReconfiguration) {
-      if (open) Fail("request 131 inside a reconfiguration");
-      open = true;
+      if (open > 0 && !reentered_) Fail("request 131 inside a reconfiguration");
+      ++open;
     } else if (log[i].opcode == kRequestEndReconfiguration) {
-      if (!open) Fail("request 132 without 131");
-      open = false;
+      if (open == 0) Fail("request 132 without 131");
+      open = std::max(open - 1, 0);
     }
   }
-  if (open) Fail("a reconfiguration left open");
+  if (open > 0) Fail("a reconfiguration left open");
 
   if (!ui::Exists(Dialog())) Fail("the dialog's window is gone");
   Note(Format("  = factor %d, length in use %d", factor, lengthInUse_));
 }
 
-void EffectSession::TrackLengthInUse(size_t firstRequest) {
+bool EffectSession::TrackLengthInUse(size_t firstRequest) {
+  bool chosen = false;
   const std::vector<host::LoggedRequest>& log = host_->Log();
   bool inPair = false;
   bool reachedPins = false;
@@ -756,6 +900,7 @@ void EffectSession::TrackLengthInUse(size_t firstRequest) {
       case kRequestEndReconfiguration:
         if (inPair && reachedPins) {
           lengthInUse_ = announcedPin0 ? announcedLength : DialogLength(pairBlockLength);
+          chosen = true;
         }
         inPair = false;
         break;
@@ -763,6 +908,7 @@ void EffectSession::TrackLengthInUse(size_t firstRequest) {
         break;
     }
   }
+  return chosen;
 }
 
 int32_t EffectSession::DialogLength(int32_t blockLength) const {
@@ -781,11 +927,11 @@ int32_t EffectSession::DialogLength(int32_t blockLength) const {
 }
 
 PlugIn& EffectSession::Effect() const {
-  return *static_cast<PlugIn*>(reinterpret_cast<TarnEffect*>(host_->Effect()));
+  return static_cast<PlugIn&>(TarnEffect::Of(host_->Effect()));
 }
 
 WindowHandle EffectSession::Dialog() const {
-  return Effect().dialog.GetSafeHwnd();
+  return static_cast<WindowHandle>(host_->GetWindowHandle());
 }
 
 WindowHandle EffectSession::Control(int id) const {

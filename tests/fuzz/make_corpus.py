@@ -12,7 +12,15 @@ import struct
 (HOST_BLOCK_LENGTH, HOST_PIN_COUNTS, HOST_QUERY_ANSWERS, HOST_INPUT_FORMAT, HOST_OUTPUT_FORMAT,
  HOST_SAVED_BYTES, START, STOP, PROCESS, SET_PARAMETER, GET_PARAMETER, SAVE, LOAD, DESCRIBE,
  NOTIFY_STATE, NOTIFY_INPUT_FORMAT, NOTIFY_VALUE, QUERY, CHOOSE_ITEM, TYPE_TEXT, PRESS_ENTER,
- MOVE_FOCUS_AWAY, CLICK_BUTTON, DIALOG_KEY, CLICK_CLOSE_BOX, SHOW_DIALOG, RELOAD) = range(27)
+ MOVE_FOCUS_AWAY, CLICK_BUTTON, DIALOG_KEY, CLICK_CLOSE_BOX, SHOW_DIALOG, RELOAD,
+ REENTER_HOST) = range(28)
+# Request kinds a re-entrant host calls back from, in the order of kReentryOpcodes.
+(FROM_SET_INPUT_FORMAT, FROM_SET_OUTPUT_FORMAT, FROM_GET_INPUT_FORMAT, FROM_GET_OUTPUT_FORMAT,
+ FROM_BLOCK_LENGTH, FROM_SAVE_BYTES, FROM_LOAD_BYTES, FROM_DECLARE_PARAMETER,
+ FROM_PARAMETER_CHANGED, FROM_CHANGE_PARAMETER, FROM_INPUT_PIN_COUNT, FROM_OUTPUT_PIN_COUNT,
+ FROM_BEGIN_RECONFIGURATION, FROM_END_RECONFIGURATION) = range(14)
+(CALL_NOTHING, CALL_DESCRIBE, CALL_PIN_TYPE, CALL_FACTOR, CALL_TAPS, CALL_LOAD, CALL_START,
+ CALL_STOP, CALL_NOTIFY_STATE, CALL_SAVE) = range(10)
 
 PLAY_BUFFER, VECTOR_DOUBLE = 2, 65
 PIN_TYPE_COMBO, SAMPLE_FORMAT_COMBO, FACTOR_COMBO = 0, 1, 2
@@ -116,6 +124,21 @@ SEEDS = {
                                                  value(4096), byte(0)) +
     step(HOST_OUTPUT_FORMAT, value(PLAY_BUFFER), value(48000), byte(0)) + step(STOP) +
     step(LOAD) + step(START) + process(ANNOUNCED, blocks=1) + step(STOP),
+    # A host that sets the factor it was told is withdrawn while the run goes on: blocks of the
+    # new factor's counts are zeros, the run keeps its own.
+    'factor_set_while_running': header() + step(START) + set_parameter(1, value(4)) +
+    process(blocks=2) + process(0, (1024, 512), blocks=1) + step(STOP) + process(blocks=1),
+    # A host that calls back into the effect from inside its requests: a declaration during
+    # the factor list's, a pin type during a list change, a stop during the start.
+    're_entrant_host': header() +
+    step(REENTER_HOST, byte(FROM_DECLARE_PARAMETER), byte(CALL_DESCRIBE)) + step(DESCRIBE) +
+    step(REENTER_HOST, byte(FROM_CHANGE_PARAMETER), byte(CALL_PIN_TYPE), value(2048)) +
+    pin_type(VECTOR_DOUBLE, 1000) + step(NOTIFY_STATE, value(1), byte(1)) +
+    step(REENTER_HOST, byte(FROM_BLOCK_LENGTH), byte(CALL_STOP)) + step(START) +
+    process(blocks=2) + step(REENTER_HOST, byte(FROM_LOAD_BYTES), byte(CALL_FACTOR), value(4)) +
+    step(SAVE) + step(LOAD) + step(START) + process(ANNOUNCED, blocks=2) +
+    step(REENTER_HOST, byte(FROM_END_RECONFIGURATION), byte(CALL_START)) +
+    choose(FACTOR_COMBO, 1) + process(ANNOUNCED, blocks=1) + step(STOP),
 }
 
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-#include "effect/host_opcodes.h"
+#include "protocol/requests.h"
 #include "tests/host/fake_effect.h"
 
 namespace {

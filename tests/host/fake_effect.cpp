@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "effect/host_opcodes.h"
+#include "protocol/requests.h"
 
 namespace {
 

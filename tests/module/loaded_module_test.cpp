@@ -7,19 +7,20 @@
 #include <vector>
 
 #include "dsp/lowpass_design.h"
+#include "effect/effect_constants.h"
 #include "framework/constants.h"
 #include "framework/testing/ui_driver.h"
 #include "host/effect_host.h"
 #include "host/module.h"
 #include "panel/resource_ids.h"
+#include "protocol/requests.h"
+#include "tests/module/module_under_test.h"
 
 namespace {
 
-std::string modulePath;  // from the command line
-
 class LoadedModuleTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { module = new host::Module(modulePath); }
+  static void SetUpTestSuite() { module = new host::Module(module_test::ModulePath()); }
   static void TearDownTestSuite() {
     delete module;
     module = nullptr;
@@ -27,11 +28,8 @@ class LoadedModuleTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(module->IsLoaded()) << module->Error(); }
 
   static host::HostSettings PlayBuffer(int32_t blockLength) {
-    host::HostSettings settings;
+    host::HostSettings settings = module_test::PlayBufferHost(blockLength);
     settings.hostParam = 4321;
-    settings.blockLength = blockLength;
-    settings.inputFormat = host::MakePinFormat(kPinPlayBuffer, blockLength);
-    settings.outputFormat = host::MakePinFormat(kPinPlayBuffer, blockLength);
     return settings;
   }
 
@@ -63,7 +61,7 @@ TEST_F(LoadedModuleTest, ObjectStartNamesAndPins) {
   EXPECT_EQ(2, start.baseWordC);
   EXPECT_EQ("Vantrell", effect.Name());
   // The dialog asked for the block length while the object was built.
-  ASSERT_FALSE(effect.RequestsWith(11).empty());
+  ASSERT_FALSE(effect.RequestsWith(kRequestBlockLength).empty());
 
   char pin[12];
   EXPECT_EQ(1, effect.GetPinName(0, 0, pin));
@@ -96,7 +94,7 @@ TEST_F(LoadedModuleTest, ImpulseResponseIsTheTapsEveryFactorthAcrossBlocks) {
     host::EffectHost effect(*module, PlayBuffer(kBlock));
     ASSERT_TRUE(effect.IsLoaded());
     int32_t value = factor;
-    effect.SetParameter(1, &value);
+    effect.SetParameter(kParamFactor, &value);
     effect.StartProcessing();
 
     std::vector<double> response;
@@ -110,7 +108,7 @@ TEST_F(LoadedModuleTest, ImpulseResponseIsTheTapsEveryFactorthAcrossBlocks) {
     effect.StopProcessing();
 
     std::vector<double> taps(kTaps);
-    DesignLowpassFir(factor == 2 ? 0.24999999 : 0.5 / factor, taps.data(), kTaps, WindowHamming, 0);
+    DesignLowpassFir(LowpassCutoff(factor), taps.data(), kTaps, WindowHamming, 0);
     for (size_t k = 0; k < response.size(); ++k) {
       const size_t n = k * factor;
       EXPECT_EQ(n < taps.size() ? taps[n] : 0.0, response[k]) << "factor " << factor << " k " << k;
@@ -125,8 +123,8 @@ TEST_F(LoadedModuleTest, ProjectSavedFromOneInstanceRestoresAnother) {
     host::EffectHost first(*module, settings);
     ASSERT_TRUE(first.IsLoaded());
     int32_t factor = 8, taps = 48;
-    first.SetParameter(1, &factor);
-    first.SetParameter(2, &taps);
+    first.SetParameter(kParamFactor, &factor);
+    first.SetParameter(kParamTaps, &taps);
     first.SaveSettings();
     project = first.SavedBytes();
     settings.inputFormat = first.InputFormat();
@@ -139,8 +137,8 @@ TEST_F(LoadedModuleTest, ProjectSavedFromOneInstanceRestoresAnother) {
   second.SetSavedBytes(project);
   second.LoadSettings();
   int32_t factor = 0, taps = 0;
-  second.GetParameter(1, &factor);
-  second.GetParameter(2, &taps);
+  second.GetParameter(kParamFactor, &factor);
+  second.GetParameter(kParamTaps, &taps);
   EXPECT_EQ(8, factor);
   EXPECT_EQ(48, taps);
   EXPECT_EQ(128, second.OutputFormat().length);
@@ -153,13 +151,3 @@ TEST_F(LoadedModuleTest, ProjectSavedFromOneInstanceRestoresAnother) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  ::testing::InitGoogleTest(&argc, argv);
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: %s MODULE\n", argv[0]);
-    return 2;
-  }
-  modulePath = argv[1];
-  return RUN_ALL_TESTS();
-}

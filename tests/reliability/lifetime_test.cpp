@@ -5,36 +5,24 @@
 #include <cstdint>
 #include <vector>
 
-#include "effect/exports.h"
 #include "host/effect_host.h"
 #include "tests/reliability/heap_in_use.h"
+#include "tests/support/linked_module.h"
 
 namespace reliability {
 namespace {
+
+using testing_support::LinkedModule;
 
 constexpr int32_t kBlockLength = 1024;
 // Whatever the heap's own bookkeeping may keep after the warm-up: far less than one effect's
 // signal path (8 KiB of filtered samples alone), so a single lost run shows.
 constexpr size_t kSlackBytes = 4096;
 
-const host::Module& LinkedModule() {
-  static const host::Module module(reinterpret_cast<host::LoadEffectFunction>(&LoadEffect),
-                                   reinterpret_cast<host::GetInfoEffectFunction>(&GetInfoEffect));
-  return module;
-}
-
-host::HostSettings PlayBufferHost() {
-  host::HostSettings settings;
-  settings.blockLength = kBlockLength;
-  settings.inputFormat = host::MakePinFormat(kPinPlayBuffer, kBlockLength);
-  settings.outputFormat = host::MakePinFormat(kPinPlayBuffer, kBlockLength);
-  return settings;
-}
-
 // One effect's life as a host leads it: declared, configured, run over a few blocks, saved and
 // destroyed. Every fourth is destroyed while still running, which must release the run too.
 void LiveOneEffect(int serial, std::vector<double>& input, std::vector<double>& output) {
-  host::EffectHost effect(LinkedModule(), PlayBufferHost());
+  host::EffectHost effect(LinkedModule(), testing_support::PlayBufferHost(kBlockLength));
   ASSERT_TRUE(effect.IsLoaded());
   effect.DescribeParameters();
   int32_t factor = serial % 2 == 0 ? 2 : 4;

@@ -12,22 +12,19 @@
 #include <vector>
 
 #include "dsp/lowpass_design.h"
-#include "effect/exports.h"
+#include "effect/effect_constants.h"
 #include "host/effect_host.h"
+#include "tests/support/linked_module.h"
 
 namespace reliability {
 namespace {
+
+using testing_support::LinkedModule;
 
 constexpr int64_t kSampleRate = 48000;
 constexpr int64_t kSeconds = 3600;
 // The test signal repeats with this period, a prime, so that no two blocks see the same part.
 constexpr int32_t kSignalPeriod = 1000003;
-
-const host::Module& LinkedModule() {
-  static const host::Module module(reinterpret_cast<host::LoadEffectFunction>(&LoadEffect),
-                                   reinterpret_cast<host::GetInfoEffectFunction>(&GetInfoEffect));
-  return module;
-}
 
 // Two tones and some noise, below full scale.
 std::vector<double> MakeSignal() {
@@ -41,9 +38,9 @@ std::vector<double> MakeSignal() {
   return signal;
 }
 
-// The cutoff the effect designs with for a factor: just below a quarter for 2.
+// The cutoff the effect designs with for a factor.
 double CutoffFor(int32_t factor) {
-  return factor == 2 ? 0.24999999 : 0.5 / factor;
+  return LowpassCutoff(factor);
 }
 
 // The filter computed offline over one run: every kept output from the designed taps and the

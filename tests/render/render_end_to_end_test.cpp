@@ -14,6 +14,8 @@ namespace render_testing {
 namespace {
 
 constexpr int kDoubleWav = SF_FORMAT_WAV | SF_FORMAT_DOUBLE;
+// WAV output carries the extensible format chunk, which libsndfile reads as WAVEX.
+constexpr int kDoubleWavOut = SF_FORMAT_WAVEX | SF_FORMAT_DOUBLE;
 constexpr double kPi = 3.14159265358979323846;
 
 std::vector<double> Taps(int32_t factor, int32_t count) {
@@ -32,12 +34,7 @@ class RenderTest : public ::testing::Test {
   // Writes `channels` as `name` in the scratch directory.
   void WriteInput(const std::string& name, const std::vector<std::vector<double>>& channels,
                   int format = kDoubleWav, int rate = 48000) {
-    Audio audio;
-    audio.channels = static_cast<int>(channels.size());
-    audio.sampleRate = rate;
-    audio.format = format;
-    audio.frames = Interleave(channels);
-    ASSERT_TRUE(WriteAudio(directory.Path(name), audio)) << name;
+    ASSERT_TRUE(WriteChannels(directory.Path(name), channels, format, rate)) << name;
   }
 
   // Runs the tool and expects it to succeed and write `output`.
@@ -56,17 +53,18 @@ TEST_F(RenderTest, AnImpulseComesOutAsEveryFactorthTap) {
   struct Case {
     int32_t factor, taps, block;
   };
-  for (const Case& c : {Case{4, 64, 256}, Case{2, 16, 1024}, Case{8, 33, 512}}) {
+  // 5 taps, the shortest lowpass, still passes the impulse through.
+  for (const Case& c : {Case{4, 64, 256}, Case{2, 16, 1024}, Case{8, 33, 512}, Case{4, 5, 256}}) {
     std::vector<double> impulse(2 * c.block, 0.0);
     impulse[0] = 1.0;
     WriteInput("impulse.wav", {impulse});
     const Audio out =
-        Render({"impulse.wav", "out.wav", "--block", std::to_string(c.block), "--factor",
-                std::to_string(c.factor), "--taps", std::to_string(c.taps)},
+        Render({"impulse.wav", "out.wav", "--keep-delay", "--block", std::to_string(c.block),
+                "--factor", std::to_string(c.factor), "--taps", std::to_string(c.taps)},
                "out.wav");
     const std::string what = "factor " + std::to_string(c.factor);
     EXPECT_EQ(48000 / c.factor, out.sampleRate) << what;
-    EXPECT_EQ(kDoubleWav, out.format) << what << ": the input's sample format is kept";
+    EXPECT_EQ(kDoubleWavOut, out.format) << what << ": the input's sample format is kept";
     const std::vector<double> taps = Taps(c.factor, c.taps);
     std::vector<double> expected(2 * c.block / c.factor, 0.0);
     for (size_t k = 0; k * c.factor < taps.size(); ++k)
@@ -79,7 +77,8 @@ TEST_F(RenderTest, ChannelsKeepTheirOrderEachThroughItsOwnInstance) {
   const std::vector<std::vector<double>> channels = {Noise(3000, 1), Noise(3000, 2),
                                                      Noise(3000, 3)};
   WriteInput("three.wav", channels);
-  const Audio out = Render({"three.wav", "out.wav", "--factor", "4", "--taps", "24"}, "out.wav");
+  const Audio out =
+      Render({"three.wav", "out.wav", "--keep-delay", "-f", "4", "-t", "24"}, "out.wav");
   ASSERT_EQ(3, out.channels);
   for (int c = 0; c < 3; ++c) {
     EXPECT_EQ(DriveModuleDirectly(channels[c], {1024, std::nullopt, 4, 24}), out.Channel(c))
@@ -91,8 +90,9 @@ TEST_F(RenderTest, APartialLastBlockIsPaddedAndTheOutputCutToLength) {
   for (size_t frames : {1000u, 1001u, 1u, 255u, 256u, 257u}) {
     const std::vector<double> signal = Noise(frames, 7);
     WriteInput("short.wav", {signal});
-    const Audio out =
-        Render({"short.wav", "out.wav", "--block", "256", "--factor", "4"}, "out.wav");
+    const Audio out = Render(
+        {"short.wav", "out.wav", "--keep-delay", "--block", "256", "--factor", "4", "--taps", "16"},
+        "out.wav");
     EXPECT_EQ(static_cast<int64_t>((frames + 3) / 4), out.FrameCount()) << frames << " frames";
     EXPECT_EQ(DriveModuleDirectly(signal, {256, std::nullopt, 4, 16}), out.frames)
         << frames << " frames";
@@ -102,8 +102,9 @@ TEST_F(RenderTest, APartialLastBlockIsPaddedAndTheOutputCutToLength) {
 TEST_F(RenderTest, AVectorInputPinTakesBlocksOfItsLength) {
   const std::vector<double> signal = Noise(5000, 11);
   WriteInput("in.wav", {signal});
-  const Audio out =
-      Render({"in.wav", "out.wav", "--vector", "2000", "--factor", "8", "--taps", "40"}, "out.wav");
+  const Audio out = Render(
+      {"in.wav", "out.wav", "--keep-delay", "--vector", "2000", "--factor", "8", "--taps", "40"},
+      "out.wav");
   EXPECT_EQ(6000, out.sampleRate);
   EXPECT_EQ(DriveModuleDirectly(signal, {1024, 2000, 8, 40}), out.frames);
 }
@@ -117,9 +118,11 @@ TEST_F(RenderTest, AStereoFileMatchesTheModuleDrivenBlockByBlock) {
     channels[1][i] = 0.5 * std::sin(2 * kPi * 1234.5 * t + 1.0);
   }
   WriteInput("in.wav", channels, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100);
-  const Audio out = Render({"in.wav", "out.wav", "--factor", "4", "--taps", "64"}, "out.wav");
+  const Audio out = Render(
+      {"in.wav", "out.wav", "--keep-delay", "--dither", "none", "--factor", "4", "--taps", "64"},
+      "out.wav");
   EXPECT_EQ(11025, out.sampleRate);
-  EXPECT_EQ(SF_FORMAT_WAV | SF_FORMAT_PCM_16, out.format);
+  EXPECT_EQ(SF_FORMAT_WAV | SF_FORMAT_PCM_16, out.format) << "plain WAV where it suffices";
   ASSERT_EQ(2, out.channels);
 
   // The reference starts from the samples as the file holds them and ends one rounding of a
@@ -135,8 +138,9 @@ TEST_F(RenderTest, AStereoFileMatchesTheModuleDrivenBlockByBlock) {
   }
 
   // Written as doubles, the file holds exactly what the module produced.
-  const Audio exact = Render(
-      {"in.wav", "exact.wav", "--factor", "4", "--taps", "64", "--format", "double"}, "exact.wav");
+  const Audio exact = Render({"in.wav", "exact.wav", "--keep-delay", "--factor", "4", "--taps",
+                              "64", "--format", "double"},
+                             "exact.wav");
   EXPECT_EQ(DriveModuleDirectly(in.Channel(1), {1024, std::nullopt, 4, 64}), exact.Channel(1));
 }
 
@@ -162,7 +166,7 @@ TEST_F(RenderTest, OutputContainersFollowTheNameAndFormatOption) {
   for (const Case& c : {Case{"out.flac", nullptr, SF_FORMAT_FLAC | SF_FORMAT_PCM_24},
                         Case{"out.aiff", nullptr, SF_FORMAT_AIFF | SF_FORMAT_PCM_24},
                         Case{"OUT.AIF", "pcm16", SF_FORMAT_AIFF | SF_FORMAT_PCM_16},
-                        Case{"out.wav", "float", SF_FORMAT_WAV | SF_FORMAT_FLOAT},
+                        Case{"out.wav", "float", SF_FORMAT_WAVEX | SF_FORMAT_FLOAT},
                         Case{"out16.flac", "pcm16", SF_FORMAT_FLAC | SF_FORMAT_PCM_16}}) {
     std::vector<std::string> arguments = {"in.wav", c.output, "--factor", "2"};
     if (c.format) arguments.insert(arguments.end(), {"--format", c.format});
@@ -175,18 +179,21 @@ TEST_F(RenderTest, OutputContainersFollowTheNameAndFormatOption) {
 TEST_F(RenderTest, SavedSettingsComeBackInTheNextRun) {
   const std::vector<double> signal = Noise(4096, 13);
   WriteInput("in.wav", {signal});
-  Render({"in.wav", "first.wav", "--factor", "8", "--taps", "32", "--save-settings", "s.bin"},
+  Render({"in.wav", "first.wav", "--keep-delay", "--factor", "8", "--taps", "32", "--save-settings",
+          "s.bin"},
          "first.wav");
   EXPECT_EQ((std::vector<uint8_t>{8, 0, 0, 0, 32, 0, 0, 0, 0, 0, 0, 0}),
             FileBytes(directory.Path("s.bin")));
 
-  const Audio again = Render({"in.wav", "again.wav", "--load-settings", "s.bin"}, "again.wav");
+  const Audio again =
+      Render({"in.wav", "again.wav", "--keep-delay", "--load-settings", "s.bin"}, "again.wav");
   EXPECT_EQ(DriveModuleDirectly(signal, {1024, std::nullopt, 8, 32}), again.frames);
   EXPECT_EQ(6000, again.sampleRate);
 
   // Options given with the loaded settings win.
   const Audio changed =
-      Render({"in.wav", "changed.wav", "--load-settings", "s.bin", "--taps", "20"}, "changed.wav");
+      Render({"in.wav", "changed.wav", "--keep-delay", "--load-settings", "s.bin", "--taps", "20"},
+             "changed.wav");
   EXPECT_EQ(DriveModuleDirectly(signal, {1024, std::nullopt, 8, 20}), changed.frames);
 
   // Without audio files the settings are only saved.
@@ -253,7 +260,7 @@ TEST_F(RenderTest, TheDemoReportsTheAliasingRejection) {
   const Audio demo = ReadAudio(directory.Path("demo.wav")).value();
   EXPECT_EQ(12000, demo.sampleRate);
   EXPECT_EQ(1, demo.channels);
-  EXPECT_EQ(SF_FORMAT_WAV | SF_FORMAT_PCM_24, demo.format);
+  EXPECT_EQ(SF_FORMAT_WAVEX | SF_FORMAT_PCM_24, demo.format);
 
   // Fewer taps let more of the tone through.
   const ToolRun shortFilter = RunTool(directory, {"--demo", "short.wav", "--taps", "16"});

@@ -1,10 +1,13 @@
 #include "tests/render/render_harness.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -51,33 +54,81 @@ std::vector<std::string> ScratchDirectory::Entries() const {
   return names;
 }
 
-ToolRun RunTool(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
-                bool withModule) {
-  std::vector<std::string> words = {VANTRELL_RENDER_TOOL_PATH};
-  if (withModule) words.insert(words.end(), {"--module", VANTRELL_MODULE_PATH});
+// The tool under test; VANTRELL_RENDER_TOOL names another build (e.g. an older one, to see a
+// test fail without the fix).
+std::string ToolPath() {
+  const char* other = std::getenv("VANTRELL_RENDER_TOOL");
+  return other && *other ? other : VANTRELL_RENDER_TOOL_PATH;
+}
+
+RunningTool::RunningTool(const ScratchDirectory& directory,
+                         const std::vector<std::string>& arguments, const ToolSetup& setup) {
+  std::vector<std::string> words = {ToolPath()};
+  if (setup.withModule) words.insert(words.end(), {"--module", VANTRELL_MODULE_PATH});
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
   for (std::string& word : words)
     argv.push_back(word.data());
   argv.push_back(nullptr);
 
-  ScratchDirectory capture;
-  const std::string outPath = capture.Path("stdout");
-  const std::string errPath = capture.Path("stderr");
+  outPath_ = capture_.Path("stdout");
+  errPath_ = capture_.Path("stderr");
+  const std::string inPath = setup.standardInput.empty() ? "/dev/null" : setup.standardInput;
   std::fflush(nullptr);
-  const pid_t child = fork();
-  if (child == 0) {
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+  child_ = fork();
+  if (child_ == 0) {
+    const int in = open(inPath.c_str(), O_RDONLY);
+    const int out = open(outPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int err = open(errPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
+      _exit(126);
+    }
     if (chdir(directory.Path("").c_str()) != 0) _exit(126);
+    if (setup.addressSpace > 0) {
+      const struct rlimit limit = {setup.addressSpace, setup.addressSpace};
+      if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }
+}
+
+RunningTool::~RunningTool() {
+  if (child_ > 0) {
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+}
+
+void RunningTool::Signal(int signal) {
+  if (child_ > 0) kill(child_, signal);
+}
+
+ToolRun RunningTool::Wait(double seconds) {
   int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child) return ToolRun{-1, "", "no process"};
-  return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(outPath),
-                 ReadText(errPath)};
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    const pid_t done = child_ > 0 ? waitpid(child_, &status, WNOHANG) : -1;
+    if (done == child_) break;
+    if (done < 0) return ToolRun{-1, "", "no process"};
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child_, SIGKILL);
+      waitpid(child_, &status, 0);
+      child_ = -1;
+      return ToolRun{-1, ReadText(outPath_), ReadText(errPath_) + "(still running: killed)"};
+    }
+    usleep(2000);
+  }
+  child_ = -1;
+  return ToolRun{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadText(outPath_),
+                 ReadText(errPath_)};
+}
+
+ToolRun RunTool(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
+                bool withModule) {
+  ToolSetup setup;
+  setup.withModule = withModule;
+  return RunningTool(directory, arguments, setup).Wait();
 }
 
 std::vector<double> Audio::Channel(int channel) const {
@@ -99,6 +150,16 @@ bool WriteAudio(const std::string& path, const Audio& audio) {
   return sf_close(file) == 0 && written;
 }
 
+bool WriteChannels(const std::string& path, const std::vector<std::vector<double>>& channels,
+                   int format, int rate) {
+  Audio audio;
+  audio.channels = static_cast<int>(channels.size());
+  audio.sampleRate = rate;
+  audio.format = format;
+  audio.frames = Interleave(channels);
+  return WriteAudio(path, audio);
+}
+
 std::optional<Audio> ReadAudio(const std::string& path) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
@@ -107,10 +168,11 @@ std::optional<Audio> ReadAudio(const std::string& path) {
   audio.channels = info.channels;
   audio.sampleRate = info.samplerate;
   audio.format = info.format;
-  audio.frames.resize(static_cast<size_t>(info.frames) * info.channels);
-  const sf_count_t read = sf_readf_double(file, audio.frames.data(), info.frames);
+  // Read to the end: a stream's length may be unknown (libsndfile then says SF_COUNT_MAX).
+  std::vector<double> chunk(static_cast<size_t>(4096) * info.channels);
+  for (sf_count_t got; (got = sf_readf_double(file, chunk.data(), 4096)) > 0;)
+    audio.frames.insert(audio.frames.end(), chunk.begin(), chunk.begin() + got * info.channels);
   sf_close(file);
-  audio.frames.resize(static_cast<size_t>(read) * info.channels);
   return audio;
 }
 

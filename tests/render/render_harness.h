@@ -4,6 +4,7 @@
 #pragma once
 
 #include <sndfile.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <optional>
@@ -35,6 +36,33 @@ struct ToolRun {
   std::string err;  // everything on stderr
 };
 
+struct ToolSetup {
+  bool withModule = true;     // pass the built module by --module
+  std::string standardInput;  // a file to read as standard input; empty: /dev/null
+  uint64_t addressSpace = 0;  // bytes of address space the process may take; 0: no limit
+};
+
+// The built vantrell-render started with `arguments` from `directory`; killed if still running
+// when destroyed.
+class RunningTool {
+ public:
+  RunningTool(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
+              const ToolSetup& setup = ToolSetup());
+  ~RunningTool();
+  RunningTool(const RunningTool&) = delete;
+  RunningTool& operator=(const RunningTool&) = delete;
+
+  void Signal(int signal);
+  // Waits for the exit; one still running after `seconds` is killed and reported as hung.
+  ToolRun Wait(double seconds = 300);
+
+ private:
+  ScratchDirectory capture_;  // stdout and stderr
+  std::string outPath_;
+  std::string errPath_;
+  pid_t child_ = -1;
+};
+
 // Runs the built vantrell-render with `arguments`, from `directory`, with the built module
 // passed by --module unless `withModule` is false.
 ToolRun RunTool(const ScratchDirectory& directory, const std::vector<std::string>& arguments,
@@ -52,6 +80,9 @@ struct Audio {
 
 // Writes `audio` to `path` in its format; false on failure.
 bool WriteAudio(const std::string& path, const Audio& audio);
+// Writes equally long `channels` to `path` in `format` at `rate`; false on failure.
+bool WriteChannels(const std::string& path, const std::vector<std::vector<double>>& channels,
+                   int format, int rate);
 // Reads a whole file; nullopt when libsndfile cannot open it.
 std::optional<Audio> ReadAudio(const std::string& path);
 // Interleaves equally long channels.

@@ -38,7 +38,7 @@ class ProgressTest : public ::testing::Test {
 };
 
 TEST_F(ProgressTest, NothingIsDrawnForWorkThatEndsWithinAMoment) {
-  Progress progress(100, out, FakeClock());
+  Progress progress(100, out, 80, FakeClock());
   now = milliseconds(400);
   progress.Advance(100);
   progress.Finish();
@@ -46,18 +46,26 @@ TEST_F(ProgressTest, NothingIsDrawnForWorkThatEndsWithinAMoment) {
 }
 
 TEST_F(ProgressTest, LongerWorkDrawsABarAndWipesItAtTheEnd) {
-  Progress progress(200, out, FakeClock());
-  now = milliseconds(600);
+  Progress progress(200, out, 60, FakeClock());
+  now = milliseconds(2000);
   progress.Advance(50);
-  EXPECT_EQ("\rrendering " + Progress::Bar(50, 200), Drawn());
-  EXPECT_EQ("[##########                              ]  25%", Progress::Bar(50, 200));
+  EXPECT_EQ("\r" + Progress::Line(50, 200, 2.0, 60), Drawn());
   progress.Finish();
   const std::string drawn = Drawn();
   EXPECT_EQ('\r', drawn.back()) << "the line is cleared and the cursor back at its start";
 }
 
+TEST_F(ProgressTest, TheLineFitsTheWidthWithElapsedTimeAndTimeLeft) {
+  EXPECT_EQ("rendering [####             ]  25%  0:02 elapsed, 0:06 left",
+            Progress::Line(50, 200, 2.0, 60));
+  for (int width : {60, 80, 200}) {
+    EXPECT_EQ(static_cast<size_t>(width - 1), Progress::Line(1, 3, 3725.0, width).size()) << width;
+  }
+  EXPECT_EQ("rendering  1:01:05 elapsed", Progress::Line(5, -1, 3665.0, 80)) << "no total known";
+}
+
 TEST_F(ProgressTest, WithoutATerminalNothingIsDrawn) {
-  Progress progress(10, nullptr, FakeClock());
+  Progress progress(10, nullptr, 80, FakeClock());
   now = milliseconds(5000);
   progress.Advance(5);
   progress.Finish();

@@ -4,10 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 namespace render {
 namespace {
@@ -22,16 +22,82 @@ constexpr NamedSubtype kNamedSubtypes[] = {
 };
 
 struct Container {
-  const char* extension;  // lower case, with its dot
-  const char* name;       // for messages
-  int format;             // libsndfile major format
+  const char* type;  // the extension without its dot, as --type takes it
+  const char* name;  // for messages
+  int format;        // libsndfile major format
+  int fixedSubtype;  // the codec of a lossy container, 0 when the samples are chosen
+  bool grows;        // WAV: extensible or RF64 as the samples and the length need
 };
+// WAV is plain WAV where that suffices, WAVE_FORMAT_EXTENSIBLE where the samples or channels
+// need it (more than 2 channels, more than 16 bits, floats), and RF64 where the file may reach
+// 4 GiB, which libsndfile writes as plain WAV again if it ends below (see WavFormatFor).
 constexpr Container kContainers[] = {
-    {".wav", "WAV", SF_FORMAT_WAV},
-    {".flac", "FLAC", SF_FORMAT_FLAC},
-    {".aif", "AIFF", SF_FORMAT_AIFF},
-    {".aiff", "AIFF", SF_FORMAT_AIFF},
+    {"wav", "WAV", SF_FORMAT_WAV, 0, true},
+    {"rf64", "RF64", SF_FORMAT_RF64, 0, false},
+    {"w64", "Wave64", SF_FORMAT_W64, 0, false},
+    {"caf", "CAF", SF_FORMAT_CAF, 0, false},
+    {"flac", "FLAC", SF_FORMAT_FLAC, 0, false},
+    {"aif", "AIFF", SF_FORMAT_AIFF, 0, false},
+    {"aiff", "AIFF", SF_FORMAT_AIFF, 0, false},
+    {"ogg", "Ogg Vorbis", SF_FORMAT_OGG, SF_FORMAT_VORBIS, false},
+    {"opus", "Ogg Opus", SF_FORMAT_OGG, SF_FORMAT_OPUS, false},
+    {"mp3", "MP3", SF_FORMAT_MPEG, SF_FORMAT_MPEG_LAYER_III, false},
 };
+
+// WAVE_FORMAT_EXTENSIBLE speaker bits, lowest first, as libsndfile names the positions.
+constexpr int kSpeakerPositions[] = {
+    SF_CHANNEL_MAP_LEFT,
+    SF_CHANNEL_MAP_RIGHT,
+    SF_CHANNEL_MAP_CENTER,
+    SF_CHANNEL_MAP_LFE,
+    SF_CHANNEL_MAP_REAR_LEFT,
+    SF_CHANNEL_MAP_REAR_RIGHT,
+    SF_CHANNEL_MAP_FRONT_LEFT_OF_CENTER,
+    SF_CHANNEL_MAP_FRONT_RIGHT_OF_CENTER,
+    SF_CHANNEL_MAP_REAR_CENTER,
+    SF_CHANNEL_MAP_SIDE_LEFT,
+    SF_CHANNEL_MAP_SIDE_RIGHT,
+    SF_CHANNEL_MAP_TOP_CENTER,
+    SF_CHANNEL_MAP_TOP_FRONT_LEFT,
+    SF_CHANNEL_MAP_TOP_FRONT_CENTER,
+    SF_CHANNEL_MAP_TOP_FRONT_RIGHT,
+    SF_CHANNEL_MAP_TOP_REAR_LEFT,
+    SF_CHANNEL_MAP_TOP_REAR_CENTER,
+    SF_CHANNEL_MAP_TOP_REAR_RIGHT,
+};
+constexpr uint16_t kExtensibleTag = 0xFFFE;
+constexpr size_t kMaskOffset = 20;  // of dwChannelMask in the fmt chunk
+
+// Below this a RIFF file's 32-bit sizes hold the whole file with room for its header.
+constexpr int64_t kRiffLimit = (int64_t{1} << 32) - (int64_t{1} << 20);
+
+int BytesPerSample(int subtype) {
+  switch (subtype) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+      return 1;
+    case SF_FORMAT_PCM_16:
+      return 2;
+    case SF_FORMAT_PCM_24:
+      return 3;
+    case SF_FORMAT_DOUBLE:
+      return 8;
+    default:
+      return 4;
+  }
+}
+
+// The WAV flavour for `subtype`: RF64 when the file may pass 4 GiB (or its length is unknown),
+// else extensible where the format needs it, else plain.
+int WavFormatFor(const OutputPlan& plan, int subtype) {
+  const int64_t bytes = plan.expectedFrames < 0
+                            ? kRiffLimit
+                            : plan.expectedFrames * plan.channels * BytesPerSample(subtype);
+  if (bytes >= kRiffLimit) return SF_FORMAT_RF64;
+  const bool plain =
+      plan.channels <= 2 && (subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_PCM_U8);
+  return plain ? SF_FORMAT_WAV : SF_FORMAT_WAVEX;
+}
 
 std::string LowerCase(std::string text) {
   for (char& c : text)
@@ -39,15 +105,19 @@ std::string LowerCase(std::string text) {
   return text;
 }
 
-const Container* ContainerFor(const std::string& path) {
-  const size_t dot = path.rfind('.');
-  const size_t slash = path.rfind('/');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
-  const std::string extension = LowerCase(path.substr(dot));
+const Container* ContainerOfType(const std::string& type) {
   for (const Container& container : kContainers) {
-    if (extension == container.extension) return &container;
+    if (LowerCase(type) == container.type) return &container;
   }
   return nullptr;
+}
+
+const Container* ContainerFor(const OutputPlan& plan) {
+  if (!plan.type.empty()) return ContainerOfType(plan.type);
+  const size_t dot = plan.path.rfind('.');
+  const size_t slash = plan.path.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
+  return ContainerOfType(plan.path.substr(dot + 1));
 }
 
 bool Fits(int format, const OutputPlan& plan) {
@@ -65,6 +135,27 @@ int EightBitCounterpart(int subtype) {
   return subtype;
 }
 
+// The subtypes to try for an input's samples when the container cannot hold them, nearest
+// first: the same precision or more before less; a compressed input counts as 16 bits.
+std::vector<int> NearestSubtypes(int input) {
+  switch (input) {
+    case SF_FORMAT_DOUBLE:
+      return {SF_FORMAT_FLOAT, SF_FORMAT_PCM_32, SF_FORMAT_PCM_24, SF_FORMAT_PCM_16};
+    case SF_FORMAT_FLOAT:
+      return {SF_FORMAT_DOUBLE, SF_FORMAT_PCM_24, SF_FORMAT_PCM_32, SF_FORMAT_PCM_16};
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_ALAC_32:
+      return {SF_FORMAT_FLOAT, SF_FORMAT_DOUBLE, SF_FORMAT_PCM_24, SF_FORMAT_PCM_16};
+    case SF_FORMAT_PCM_24:
+    case SF_FORMAT_ALAC_24:
+    case SF_FORMAT_ALAC_20:
+    case SF_FORMAT_DWVW_24:
+      return {SF_FORMAT_PCM_24, SF_FORMAT_PCM_32, SF_FORMAT_FLOAT, SF_FORMAT_PCM_16};
+    default:
+      return {SF_FORMAT_PCM_16, SF_FORMAT_PCM_24, SF_FORMAT_FLOAT};
+  }
+}
+
 // The --format names the container can hold, e.g. "pcm16 or pcm24".
 std::string FittingNames(const Container& container, const OutputPlan& plan) {
   std::vector<std::string> names;
@@ -77,6 +168,57 @@ std::string FittingNames(const Container& container, const OutputPlan& plan) {
     text += names[k];
   }
   return text;
+}
+
+std::string JoinTypes(const std::string& prefix) {
+  std::string text;
+  for (const Container& container : kContainers)
+    text += (text.empty() ? "" : ", " + prefix) + container.type;
+  return text;
+}
+
+int MajorFormat(const Container& container, const OutputPlan& plan, int subtype) {
+  return container.grows ? WavFormatFor(plan, subtype) : container.format;
+}
+
+Status UnknownContainer(const OutputPlan& plan) {
+  if (!plan.type.empty()) {
+    return UsageError("--type " + plan.type + ": unknown output type (use one of " + JoinTypes("") +
+                      ")");
+  }
+  const std::string subject = plan.path == kStandardStream ? "standard output" : plan.path;
+  return UsageError(subject + ": unknown output type (name it ." + JoinTypes(".") +
+                    (plan.path == kStandardStream ? ", or give --type" : "") + ")");
+}
+
+uint32_t LittleEndian32(const unsigned char* bytes) {
+  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+}
+
+// The speaker mask of a WAV file's extensible format chunk, 0 when it has none.
+uint32_t WaveChannelMask(SNDFILE* file) {
+  SF_CHUNK_INFO chunk{};
+  std::memcpy(chunk.id, "fmt ", 4);
+  chunk.id_size = 4;
+  SF_CHUNK_ITERATOR* iterator = sf_get_chunk_iterator(file, &chunk);
+  if (iterator == nullptr || sf_get_chunk_size(iterator, &chunk) != SF_ERR_NO_ERROR ||
+      chunk.datalen < kMaskOffset + 4) {
+    return 0;
+  }
+  std::vector<unsigned char> bytes(chunk.datalen);
+  chunk.data = bytes.data();
+  if (sf_get_chunk_data(iterator, &chunk) != SF_ERR_NO_ERROR) return 0;
+  if ((bytes[0] | bytes[1] << 8) != kExtensibleTag) return 0;
+  return LittleEndian32(bytes.data() + kMaskOffset);
+}
+
+// "data : 2000 (should be 1056)": the log's note of a chunk longer than the file.
+bool ParseShortChunk(const std::string& log, const char* chunk, long long* promised,
+                     long long* held) {
+  const size_t at = log.find(std::string(chunk) + " : ");
+  if (at == std::string::npos) return false;
+  return std::sscanf(log.c_str() + at + std::strlen(chunk) + 3, "%lld (should be %lld)", promised,
+                     held) == 2;
 }
 
 }  // namespace
@@ -104,34 +246,53 @@ std::string SubtypeDescription(int subtype) {
   return info.name;
 }
 
-AudioReader::AudioReader(SNDFILE* file, const SF_INFO& info, std::string path)
-    : file_(file), info_(info), path_(std::move(path)) {}
+bool IsContainerType(const std::string& type) {
+  return ContainerOfType(type) != nullptr;
+}
+
+std::string ContainerTypeNames() {
+  return JoinTypes("");
+}
+
+AudioReader::AudioReader(SNDFILE* file, const SF_INFO& info, std::string name)
+    : file_(file), info_(info), name_(std::move(name)) {}
 
 AudioReader::~AudioReader() {
   sf_close(file_);
 }
 
 Status AudioReader::Open(const std::string& path, std::unique_ptr<AudioReader>* reader) {
-  // The system's reason first: libsndfile reports a missing file as an unknown format.
-  const int probe = open(path.c_str(), O_RDONLY);
-  if (probe < 0) return RunError(path + ": cannot open: " + std::strerror(errno));
-  struct stat status {};
-  const bool directory = fstat(probe, &status) == 0 && S_ISDIR(status.st_mode);
-  close(probe);
-  if (directory) return RunError(path + ": cannot open: it is a directory");
-
   SF_INFO info{};
-  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  SNDFILE* file = nullptr;
+  std::string name = path;
+  if (path == kStandardStream) {
+    name = "standard input";
+    file = sf_open_fd(STDIN_FILENO, SFM_READ, &info, SF_FALSE);
+  } else {
+    // The system's reason first: libsndfile reports a missing file as an unknown format.
+    const int probe = open(path.c_str(), O_RDONLY);
+    if (probe < 0) return RunError(path + ": cannot open: " + std::strerror(errno));
+    struct stat status {};
+    const bool directory = fstat(probe, &status) == 0 && S_ISDIR(status.st_mode);
+    close(probe);
+    if (directory) return RunError(path + ": cannot open: it is a directory");
+    file = sf_open(path.c_str(), SFM_READ, &info);
+  }
   if (file == nullptr) {
-    return RunError(path + ": not an audio file libsndfile can read (" + sf_strerror(nullptr) +
+    return RunError(name + ": not an audio file libsndfile can read (" + sf_strerror(nullptr) +
                     ")");
   }
   if (info.channels < 1 || info.samplerate < 1) {
     sf_close(file);
-    return RunError(path + ": no channels or no sample rate");
+    return RunError(name + ": no channels or no sample rate");
   }
-  reader->reset(new AudioReader(file, info, path));
+  reader->reset(new AudioReader(file, info, name));
   return std::nullopt;
+}
+
+int64_t AudioReader::TotalFrames() const {
+  // libsndfile announces the largest count for a stream of unknown length.
+  return info_.frames == SF_COUNT_MAX ? -1 : info_.frames;
 }
 
 int64_t AudioReader::Read(double* interleaved, int64_t frames) {
@@ -147,49 +308,164 @@ int64_t AudioReader::Read(double* interleaved, int64_t frames) {
 }
 
 std::string AudioReader::ReadError() const {
-  return path_ + ": cannot read: " + sf_strerror(file_);
+  return name_ + ": cannot read: " + sf_strerror(file_);
 }
 
-Status ChooseOutputFormat(const OutputPlan& plan, int* format) {
-  const Container* container = ContainerFor(plan.path);
-  if (container == nullptr) {
-    return UsageError(plan.path + ": unknown output type (name it .wav, .flac, .aif or .aiff)");
+std::vector<int> AudioReader::ChannelMap() const {
+  std::vector<int> map(static_cast<size_t>(info_.channels));
+  const bool known = sf_command(file_, SFC_GET_CHANNEL_MAP_INFO, map.data(),
+                                static_cast<int>(map.size() * sizeof(int))) == SF_TRUE &&
+                     std::find(map.begin(), map.end(), SF_CHANNEL_MAP_INVALID) == map.end();
+  if (known) return map;
+  // libsndfile reads no map from WAV files: their speaker mask gives it, lowest bit first.
+  map.clear();
+  const uint32_t mask = WaveChannelMask(file_);
+  for (size_t bit = 0; bit < std::size(kSpeakerPositions); ++bit) {
+    if ((mask >> bit & 1) != 0) map.push_back(kSpeakerPositions[bit]);
   }
-  for (int subtype : {plan.subtype, EightBitCounterpart(plan.subtype)}) {
+  if (map.size() != static_cast<size_t>(info_.channels)) map.clear();
+  return map;
+}
+
+FileMetadata AudioReader::Metadata() const {
+  FileMetadata metadata;
+  metadata.channelMap = ChannelMap();
+  for (int kind = SF_STR_FIRST; kind <= SF_STR_LAST; ++kind) {
+    // The software that made the output is not the one that made the input.
+    if (kind == SF_STR_SOFTWARE) continue;
+    const char* text = sf_get_string(file_, kind);
+    if (text != nullptr && *text != '\0') metadata.tags.emplace_back(kind, text);
+  }
+  return metadata;
+}
+
+std::optional<std::string> AudioReader::Truncation() const {
+  char log[8192] = {};
+  sf_command(file_, SFC_GET_LOG_INFO, log, sizeof log);
+  const int frameBytes = sf_current_byterate(file_) > 0 && info_.samplerate > 0
+                             ? sf_current_byterate(file_) / info_.samplerate
+                             : 0;
+  long long promised = 0;
+  long long held = 0;
+  if (frameBytes <= 0 || (!ParseShortChunk(log, "data", &promised, &held) &&
+                          !ParseShortChunk(log, "SSND", &promised, &held))) {
+    return std::nullopt;
+  }
+  return name_ + ": truncated: its header promises " + std::to_string(promised / frameBytes) +
+         " frames, the file holds " + std::to_string(info_.frames);
+}
+
+Status ChooseOutputFormat(const OutputPlan& plan, OutputFormat* chosen) {
+  const Container* container = ContainerFor(plan);
+  if (container == nullptr) return UnknownContainer(plan);
+  *chosen = OutputFormat{};
+  if (container->fixedSubtype != 0) {
+    if (plan.subtype) {
+      return UsageError(plan.path + ": " + container->name + " has no choice of --format");
+    }
+    chosen->format = container->format | container->fixedSubtype;
+    if (!Fits(chosen->format, plan)) {
+      return UsageError(plan.path + ": " + container->name + " cannot hold " +
+                        std::to_string(plan.channels) + " channels at " +
+                        std::to_string(plan.sampleRate) + " Hz");
+    }
+    return std::nullopt;
+  }
+  const int wanted = plan.subtype.value_or(plan.inputSubtype);
+  for (int subtype : {wanted, EightBitCounterpart(wanted)}) {
     if (Fits(container->format | subtype, plan)) {
-      *format = container->format | subtype;
+      chosen->format = MajorFormat(*container, plan, subtype) | subtype;
       return std::nullopt;
     }
   }
-  return UsageError(plan.path + ": " + container->name + " cannot hold " +
-                    SubtypeDescription(plan.subtype) + " samples; choose --format " +
-                    FittingNames(*container, plan));
+  const std::string cannot = plan.path + ": " + container->name + " cannot hold " +
+                             SubtypeDescription(wanted) + " samples";
+  if (!plan.subtype) {
+    for (int subtype : NearestSubtypes(wanted)) {
+      if (!Fits(container->format | subtype, plan)) continue;
+      chosen->format = MajorFormat(*container, plan, subtype) | subtype;
+      chosen->note = cannot + "; writing " + SubtypeDescription(subtype);
+      return std::nullopt;
+    }
+  }
+  return UsageError(cannot + "; choose --format " + FittingNames(*container, plan));
 }
 
-AudioWriter::AudioWriter(std::unique_ptr<PendingFile> pending, SNDFILE* file)
-    : pending_(std::move(pending)), file_(file) {}
+ConversionPlan ConversionFor(int format, double gain, bool dither) {
+  ConversionPlan plan;
+  plan.gain = gain;
+  switch (format & SF_FORMAT_SUBMASK) {
+    case SF_FORMAT_PCM_S8:
+    case SF_FORMAT_PCM_U8:
+      plan.integerBits = 8;
+      break;
+    case SF_FORMAT_PCM_16:
+      plan.integerBits = 16;
+      break;
+    case SF_FORMAT_PCM_24:
+      plan.integerBits = 24;
+      break;
+    case SF_FORMAT_PCM_32:
+      plan.integerBits = 32;
+      break;
+    case SF_FORMAT_FLOAT:
+    case SF_FORMAT_DOUBLE:
+      return plan;  // floats hold any level
+    default:
+      plan.clips = true;  // lossy codecs take full scale at most
+      return plan;
+  }
+  plan.clips = true;
+  plan.dither = dither && plan.integerBits <= 16;
+  return plan;
+}
+
+AudioWriter::AudioWriter(std::unique_ptr<PendingFile> pending, SNDFILE* file,
+                         const ConversionPlan& plan, int channels)
+    : pending_(std::move(pending)), file_(file), converter_(plan, channels), channels_(channels) {}
 
 AudioWriter::~AudioWriter() {
   if (file_ != nullptr) sf_close(file_);
 }
 
-Status AudioWriter::Create(const OutputPlan& plan, std::unique_ptr<AudioWriter>* writer) {
+Status AudioWriter::Create(const OutputPlan& plan, const OutputFormat& format,
+                           const ConversionPlan& conversion, const FileMetadata& metadata,
+                           std::unique_ptr<AudioWriter>* writer) {
   SF_INFO info{};
   info.samplerate = plan.sampleRate;
   info.channels = plan.channels;
-  if (Status failure = ChooseOutputFormat(plan, &info.format)) return failure;
+  info.format = format.format;
   std::unique_ptr<PendingFile> pending;
   if (Status failure = PendingFile::Create(plan.path, &pending)) return failure;
   SNDFILE* file = sf_open_fd(pending->Descriptor(), SFM_WRITE, &info, SF_FALSE);
-  if (file == nullptr) return RunError(plan.path + ": cannot write: " + sf_strerror(nullptr));
-  // Samples beyond full scale are clipped rather than wrapped round.
-  sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-  writer->reset(new AudioWriter(std::move(pending), file));
+  if (file == nullptr)
+    return RunError(pending->Target() + ": cannot write: " + sf_strerror(nullptr));
+  if ((format.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RF64 && ContainerFor(plan)->grows) {
+    sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+  }
+  if (metadata.channelMap.size() == static_cast<size_t>(plan.channels)) {
+    // Containers without channel maps refuse it, which loses nothing they could keep.
+    std::vector<int> map = metadata.channelMap;
+    sf_command(file, SFC_SET_CHANNEL_MAP_INFO, map.data(),
+               static_cast<int>(map.size() * sizeof(int)));
+  }
+  for (const auto& [kind, text] : metadata.tags)
+    sf_set_string(file, kind, text.c_str());
+  writer->reset(new AudioWriter(std::move(pending), file, conversion, plan.channels));
   return std::nullopt;
 }
 
 bool AudioWriter::Write(const double* interleaved, int64_t frames) {
-  return sf_writef_double(file_, interleaved, frames) == frames;
+  const size_t count = static_cast<size_t>(frames) * channels_;
+  written_ += frames;
+  if (converter_.Plan().integerBits > 0) {
+    integers_.resize(count);
+    converter_.ToIntegers(interleaved, frames, integers_.data());
+    return sf_writef_int(file_, integers_.data(), frames) == frames;
+  }
+  doubles_.resize(count);
+  converter_.ToDoubles(interleaved, frames, doubles_.data());
+  return sf_writef_double(file_, doubles_.data(), frames) == frames;
 }
 
 std::string AudioWriter::WriteError() const {
@@ -197,6 +473,8 @@ std::string AudioWriter::WriteError() const {
 }
 
 Status AudioWriter::Commit() {
+  // Some encoders (FLAC) write nothing before their first frame: an empty file gets its header.
+  if (written_ == 0) sf_command(file_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
   const int closed = sf_close(file_);
   file_ = nullptr;
   if (closed != 0) {

@@ -1,5 +1,6 @@
-// Audio files through libsndfile: any file it reads as input, WAV, FLAC or AIFF as output by
-// the file's name, samples exchanged as doubles in interleaved frames.
+// Audio files through libsndfile: any file it reads as input (or standard input), any container
+// it writes as output by the file's name or --type, samples exchanged as doubles in interleaved
+// frames. What the input says about itself (text tags, the channel map) goes over to the output.
 #pragma once
 
 #include <sndfile.h>
@@ -8,8 +9,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tools/render/pending_file.h"
+#include "tools/render/sample_conversion.h"
 #include "tools/render/status.h"
 
 namespace render {
@@ -20,6 +24,10 @@ std::optional<int> SubtypeByName(const std::string& name);
 std::string SampleFormatNames();
 // libsndfile's description of a subtype, e.g. "Signed 16 bit PCM".
 std::string SubtypeDescription(int subtype);
+// Whether `type` names an output container, as --type takes it ("wav", "flac", ...).
+bool IsContainerType(const std::string& type);
+// Those names, for messages: "wav, rf64, w64, ...".
+std::string ContainerTypeNames();
 
 // Frames in, interleaved, one sample per channel each.
 class FrameSource {
@@ -27,7 +35,7 @@ class FrameSource {
   virtual ~FrameSource() = default;
   virtual int Channels() const = 0;
   virtual int SampleRate() const = 0;
-  // Frames in all; known before reading.
+  // Frames in all as the source announces them; negative when unknown (a pipe).
   virtual int64_t TotalFrames() const = 0;
   // Reads up to `frames` frames; fewer only at the end. Negative on a read error.
   virtual int64_t Read(double* interleaved, int64_t frames) = 0;
@@ -45,10 +53,17 @@ class FrameSink {
   virtual std::string WriteError() const = 0;
 };
 
+// What a file says about its contents besides the samples.
+struct FileMetadata {
+  std::vector<int> channelMap;                    // SF_CHANNEL_MAP_* by channel; empty: unknown
+  std::vector<std::pair<int, std::string>> tags;  // SF_STR_* kind and text
+};
+
 // An audio file opened for reading.
 class AudioReader : public FrameSource {
  public:
-  // A missing or unreadable file, or one libsndfile cannot decode, fails naming `path`.
+  // A missing or unreadable file, or one libsndfile cannot decode, fails naming `path`;
+  // "-" reads standard input.
   static Status Open(const std::string& path, std::unique_ptr<AudioReader>* reader);
   ~AudioReader() override;
   AudioReader(const AudioReader&) = delete;
@@ -56,38 +71,59 @@ class AudioReader : public FrameSource {
 
   int Channels() const override { return info_.channels; }
   int SampleRate() const override { return info_.samplerate; }
-  int64_t TotalFrames() const override { return info_.frames; }
+  int64_t TotalFrames() const override;
   int64_t Read(double* interleaved, int64_t frames) override;
   std::string ReadError() const override;
   // The file's sample format as a libsndfile subtype.
   int Subtype() const { return info_.format & SF_FORMAT_SUBMASK; }
+  // The name for messages: the path, or "standard input".
+  const std::string& Name() const { return name_; }
+  FileMetadata Metadata() const;
+  // When the header promises more audio than the file holds: the numbers, for a warning.
+  std::optional<std::string> Truncation() const;
 
  private:
-  AudioReader(SNDFILE* file, const SF_INFO& info, std::string path);
+  AudioReader(SNDFILE* file, const SF_INFO& info, std::string name);
+  std::vector<int> ChannelMap() const;
 
   SNDFILE* file_;
   SF_INFO info_;
-  std::string path_;  // for messages
+  std::string name_;
 };
 
 // What the output file is to be.
 struct OutputPlan {
-  std::string path;  // its name, which also chooses WAV, FLAC or AIFF
-  int channels;      // as the input
-  int sampleRate;    // the output rate
-  int subtype;       // libsndfile sample format: the input's, or the one asked for
+  std::string path;             // its name, which also chooses the container
+  std::string type;             // --type: the container when the name gives none
+  int channels = 1;             // as the input
+  int sampleRate = 0;           // the output rate
+  int inputSubtype = 0;         // the input's libsndfile sample format
+  std::optional<int> subtype;   // --format, when given
+  int64_t expectedFrames = -1;  // frames to be written, about; negative when unknown
 };
 
-// The full libsndfile format for `plan`: the container by the name's extension and the
-// subtype, checked to fit. An unknown extension, or a subtype the container cannot hold, is a
-// usage error whose message names the file and what to choose instead.
-Status ChooseOutputFormat(const OutputPlan& plan, int* format);
+// The format chosen for a plan.
+struct OutputFormat {
+  int format = 0;    // libsndfile's full format: container and subtype
+  std::string note;  // why the subtype is not the input's when the container chose it, or empty
+};
 
-// An output file written under a temporary name beside its destination and renamed into
-// place by Commit; destroyed without Commit it leaves no trace.
+// The container by --type or the name's extension, and the subtype: the one asked for, else
+// the input's, else the nearest the container holds (pcm16 for a compressed input, as sox
+// does). An unknown container, or a --format it cannot hold, is a usage error whose message
+// names the file and what to choose instead.
+Status ChooseOutputFormat(const OutputPlan& plan, OutputFormat* chosen);
+
+// How the samples of `format` are made, with `gain` and dither asked for when it applies
+// (integers of 16 bits or fewer).
+ConversionPlan ConversionFor(int format, double gain, bool dither);
+
+// An output file, invisible until Commit puts it in place (see PendingFile).
 class AudioWriter : public FrameSink {
  public:
-  static Status Create(const OutputPlan& plan, std::unique_ptr<AudioWriter>* writer);
+  static Status Create(const OutputPlan& plan, const OutputFormat& format,
+                       const ConversionPlan& conversion, const FileMetadata& metadata,
+                       std::unique_ptr<AudioWriter>* writer);
   ~AudioWriter() override;
   AudioWriter(const AudioWriter&) = delete;
   AudioWriter& operator=(const AudioWriter&) = delete;
@@ -96,12 +132,20 @@ class AudioWriter : public FrameSink {
   std::string WriteError() const override;
   // Finishes the file and moves it onto its name.
   Status Commit();
+  // What the conversion clipped so far.
+  const ClipCounts& Counts() const { return converter_.Counts(); }
 
  private:
-  AudioWriter(std::unique_ptr<PendingFile> pending, SNDFILE* file);
+  AudioWriter(std::unique_ptr<PendingFile> pending, SNDFILE* file, const ConversionPlan& plan,
+              int channels);
 
   std::unique_ptr<PendingFile> pending_;
   SNDFILE* file_;
+  SampleConverter converter_;
+  int channels_;
+  int64_t written_ = 0;            // frames so far
+  std::vector<int32_t> integers_;  // converted samples of one Write, for integer files
+  std::vector<double> doubles_;    // the same for files of floats
 };
 
 }  // namespace render

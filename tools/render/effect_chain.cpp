@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
-#include "effect/host_opcodes.h"
+#include "protocol/requests.h"
 #include "host/request_log.h"
 #include "tools/render/options.h"
 #include "tools/render/settings_file.h"
@@ -125,9 +126,10 @@ Status EffectChain::LoadSavedSettings(int channel, host::EffectHost& effect) {
     return UsageError(
         NotOffered(config_.settingsName + ": saved factor", savedFactor, OfferedFactors(effect)));
   }
-  if (!config_.taps && (savedTaps < 1 || savedTaps > kMaxTaps)) {
+  if (!config_.taps && (savedTaps < kMinTaps || savedTaps > kMaxTaps)) {
     return RunError(config_.settingsName + ": saved tap count " + std::to_string(savedTaps) +
-                    " out of range (1 to " + std::to_string(kMaxTaps) + ")");
+                    " out of range (" + std::to_string(kMinTaps) + " to " +
+                    std::to_string(kMaxTaps) + ")");
   }
   return std::nullopt;
 }
@@ -214,10 +216,17 @@ void EffectChain::Start() {
   }
 }
 
-void EffectChain::Process(int channel, double* input, double* output) {
+bool EffectChain::Process(int channel, double* input, double* output) {
+  // A quiet NaN with a payload no arithmetic makes marks the output's ends as not yet written.
+  const uint64_t unwritten = 0x7FF8'5EA1'ED00'0000ull;
+  double* last = output + layout_.outputLength - 1;
+  std::memcpy(output, &unwritten, sizeof unwritten);
+  std::memcpy(last, &unwritten, sizeof unwritten);
   int32_t blockFlags = kProcessThisBlock;
   effects_[static_cast<size_t>(channel)]->ProcessSamples(input, layout_.inputLength, output,
                                                          layout_.outputLength, &blockFlags);
+  return std::memcmp(output, &unwritten, sizeof unwritten) != 0 ||
+         std::memcmp(last, &unwritten, sizeof unwritten) != 0;
 }
 
 void EffectChain::Stop() {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "effect/records.h"
+#include "protocol/records.h"
 #include "host/effect_host.h"
 #include "host/module.h"
 #include "tools/render/status.h"
@@ -58,8 +58,10 @@ class EffectChain {
   std::vector<uint8_t> SavedSettings();
 
   void Start();
-  // One block: Layout().inputLength samples of `channel` in, Layout().outputLength out.
-  void Process(int channel, double* input, double* output);
+  // One block: Layout().inputLength samples of `channel` in, Layout().outputLength out. False
+  // when the instance left the output unwritten, as it does when it has no buffers.
+  // Instances of different channels may be driven from different threads.
+  bool Process(int channel, double* input, double* output);
   void Stop();
 
  private:

@@ -1,16 +1,29 @@
 #include "tools/render/jobs.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
 #include <vector>
 
 #include "host/module.h"
 #include "tools/render/audio_file.h"
 #include "tools/render/demo.h"
 #include "tools/render/effect_chain.h"
+#include "tools/render/file_report.h"
+#include "tools/render/interrupt.h"
 #include "tools/render/pending_file.h"
+#include "tools/render/plot.h"
 #include "tools/render/progress.h"
 #include "tools/render/render.h"
 #include "tools/render/settings_file.h"
@@ -48,21 +61,65 @@ Status LoadModule(const RenderOptions& options, std::unique_ptr<host::Module>* m
 }
 
 Status ConfigFrom(const RenderOptions& options, ChainConfig* config) {
-  config->blockLength = options.blockLength;
+  config->blockLength = options.blockLength.value_or(kDefaultBlockLength);
   config->vectorLength = options.vectorLength;
   config->factor = options.factor;
   config->taps = options.taps;
   config->playBufferOutput = options.playBufferOutput;
   config->trace = options.trace;
-  if (options.loadSettings.empty()) return std::nullopt;
+  if (options.loadSettings.empty()) {
+    if (!config->taps) config->taps = kDefaultTaps;
+    return std::nullopt;
+  }
   config->settingsName = options.loadSettings;
   return ReadSettingsFile(options.loadSettings, &config->savedSettings);
 }
 
-// The output name alone must already say which container to write.
-Status CheckOutputName(const std::string& path) {
-  int format = 0;
-  return ChooseOutputFormat(OutputPlan{path, 1, kDemoSampleRate, SF_FORMAT_PCM_16}, &format);
+void Warn(Progress& progress, const std::string& text) {
+  progress.PrintLine(stderr, "vantrell-render: warning: " + text + "\n");
+}
+
+void Note(Progress& progress, const std::string& text, bool quiet) {
+  if (!quiet) progress.PrintLine(stderr, "vantrell-render: note: " + text + "\n");
+}
+
+// The factor --rate asks for at `inputRate`.
+Status FactorForRate(int32_t rate, int inputRate, const std::string& input, int32_t* factor) {
+  if (inputRate % rate != 0 || inputRate / rate < kMinFactor || inputRate / rate > kMaxFactor) {
+    return UsageError(input + ": --rate " + std::to_string(rate) + ": " +
+                      std::to_string(inputRate) + " Hz / " + std::to_string(rate) +
+                      " is not a whole factor from " + std::to_string(kMinFactor) + " to " +
+                      std::to_string(kMaxFactor));
+  }
+  *factor = inputRate / rate;
+  return std::nullopt;
+}
+
+// Without --block, a factor that 1024 does not divide gets the nearest block it does divide.
+void ChooseBlock(const RenderOptions& options, ChainConfig* config, Progress& progress) {
+  if (options.blockLength || config->vectorLength || !config->factor) return;
+  const int32_t factor = *config->factor;
+  if (factor < kMinFactor || kDefaultBlockLength % factor == 0) return;
+  const int32_t multiple =
+      std::max<int32_t>(
+          1, static_cast<int32_t>(std::lround(static_cast<double>(kDefaultBlockLength) / factor))) *
+      factor;
+  config->blockLength = multiple;
+  Note(progress,
+       "a play buffer of " + std::to_string(multiple) + " samples, the multiple of factor " +
+           std::to_string(factor) + " nearest " + std::to_string(kDefaultBlockLength) +
+           " (--block chooses another)",
+       options.quiet);
+}
+
+int OutputRateFor(int inputRate, int32_t factor, Progress& progress) {
+  bool exact = true;
+  const int rate = OutputRate(inputRate, factor, &exact);
+  if (!exact) {
+    Warn(progress, std::to_string(inputRate) + " Hz / " + std::to_string(factor) +
+                       " is not a whole rate; written as " + std::to_string(rate) + " Hz");
+  }
+  return rate;
 }
 
 // The saved settings, written under a temporary name now and committed with the output.
@@ -82,47 +139,234 @@ Status CommitSettings(const std::unique_ptr<PendingFile>& file) {
   return file ? file->Commit() : std::nullopt;
 }
 
-int OutputRateFor(int inputRate, int32_t factor) {
-  bool exact = true;
-  const int rate = OutputRate(inputRate, factor, &exact);
-  if (!exact) {
-    std::fprintf(stderr,
-                 "vantrell-render: warning: %d Hz / %d is not a whole rate; written as %d Hz\n",
-                 inputRate, factor, rate);
-  }
-  return rate;
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-Status RenderFile(const RenderOptions& options, const host::Module& module, ChainConfig config) {
-  std::unique_ptr<AudioReader> reader;
-  if (Status failure = AudioReader::Open(options.input, &reader)) return failure;
-  OutputPlan plan{options.output, reader->Channels(), reader->SampleRate(),
-                  options.sampleFormat.value_or(reader->Subtype())};
-  int format = 0;
-  if (Status failure = ChooseOutputFormat(plan, &format)) return failure;
+// The gain and dither for a run: a pass-through at 0 dB keeps the samples as they are.
+ConversionPlan ConversionForRun(const RenderOptions& options, int format, int32_t factor) {
+  const double gain = std::pow(10.0, options.gainDecibels / 20.0);
+  const bool unchanged = factor <= 1 && options.gainDecibels == 0.0;
+  return ConversionFor(format, gain, options.dither && !unchanged);
+}
 
-  EffectChain chain(module, config);
+// One input to one output.
+struct FileJob {
+  std::string input;
+  std::string output;
+};
+
+// Everything a file's render shares with the others.
+struct Shared {
+  const RenderOptions& options;
+  const host::Module& module;
+  const ChainConfig& config;
+  Progress& progress;
+  int threads;  // worker threads per file
+};
+
+Status RenderFile(const FileJob& job, Shared& shared, FileReport* report) {
+  const RenderOptions& options = shared.options;
+  const auto started = std::chrono::steady_clock::now();
+  std::unique_ptr<AudioReader> reader;
+  if (Status failure = AudioReader::Open(job.input, &reader)) return failure;
+  if (std::optional<std::string> truncation = reader->Truncation()) {
+    Warn(shared.progress, *truncation);
+  }
+  ChainConfig config = shared.config;
+  if (options.rate) {
+    int32_t factor = 0;
+    if (Status failure = FactorForRate(*options.rate, reader->SampleRate(), job.input, &factor)) {
+      return failure;
+    }
+    config.factor = factor;
+  }
+  ChooseBlock(options, &config, shared.progress);
+  OutputPlan plan;
+  plan.path = job.output;
+  plan.type = options.type;
+  plan.channels = reader->Channels();
+  plan.sampleRate = reader->SampleRate();
+  plan.inputSubtype = reader->Subtype();
+  plan.subtype = options.sampleFormat;
+  OutputFormat format;
+  if (Status failure = ChooseOutputFormat(plan, &format)) return failure;
+  if (!format.note.empty()) Note(shared.progress, format.note, options.quiet);
+
+  EffectChain chain(shared.module, config);
   if (Status failure = chain.Build(reader->Channels())) return failure;
   const ChainLayout& layout = chain.Layout();
-  plan.sampleRate = OutputRateFor(reader->SampleRate(), layout.factor);
+  plan.sampleRate = OutputRateFor(reader->SampleRate(), layout.factor, shared.progress);
+  // Knowing the length, WAV can choose between its 32-bit sizes and RF64.
+  if (reader->TotalFrames() >= 0) {
+    plan.expectedFrames = OutputFrames(reader->TotalFrames(), layout.factor) + layout.outputLength;
+  }
+  if (Status failure = ChooseOutputFormat(plan, &format)) return failure;
   std::unique_ptr<AudioWriter> writer;
-  if (Status failure = AudioWriter::Create(plan, &writer)) return failure;
+  if (Status failure =
+          AudioWriter::Create(plan, format, ConversionForRun(options, format.format, layout.factor),
+                              reader->Metadata(), &writer)) {
+    return failure;
+  }
   std::unique_ptr<PendingFile> settings;
   if (Status failure = PrepareSettingsFile(options, chain, &settings)) return failure;
 
-  Progress progress = Progress::ForTerminal(reader->TotalFrames(), options.quiet);
+  RenderPlan renderPlan;
+  renderPlan.trim = DelayTrimFor(layout.factor, layout.taps, options.keepDelay);
+  renderPlan.threads = shared.threads;
+  SpectrumPair spectra(reader->SampleRate(), plan.sampleRate, reader->Channels());
+  if (!options.plot.empty()) spectra.Attach(&renderPlan);
   RenderCounts counts;
-  if (Status failure = RenderFrames(*reader, chain, *writer, progress, &counts)) return failure;
+  if (Status failure =
+          RenderFrames(*reader, chain, *writer, renderPlan, shared.progress, &counts)) {
+    return failure;
+  }
   if (Status failure = writer->Commit()) return failure;
   if (Status failure = CommitSettings(settings)) return failure;
-  if (!options.quiet) {
-    std::printf("%s -> %s: %d channel%s, %d Hz -> %d Hz, factor %d, %d taps, %lld -> %lld frames\n",
-                options.input.c_str(), options.output.c_str(), reader->Channels(),
-                reader->Channels() == 1 ? "" : "s", reader->SampleRate(), plan.sampleRate,
-                layout.factor, layout.taps, static_cast<long long>(counts.inputFrames),
-                static_cast<long long>(counts.outputFrames));
+  if (reader->TotalFrames() > counts.inputFrames) {
+    Warn(shared.progress, reader->Name() + ": truncated: its header promises " +
+                              std::to_string(reader->TotalFrames()) + " frames, " +
+                              std::to_string(counts.inputFrames) + " could be read");
+  }
+
+  report->channels = reader->Channels();
+  report->inputRate = reader->SampleRate();
+  report->outputRate = plan.sampleRate;
+  report->inputFrames = counts.inputFrames;
+  report->outputFrames = counts.outputFrames;
+  report->factor = layout.factor;
+  report->taps = layout.taps;
+  report->blockLength = layout.inputLength;
+  report->trim = renderPlan.trim;
+  report->clips = writer->Counts();
+  report->seconds = Seconds(started);
+  if (report->clips.clipped > 0) Warn(shared.progress, ClippingWarning(*report));
+  if (!options.plot.empty()) {
+    const PlotRequest request{options.plot, layout.factor, layout.taps, reader->SampleRate(),
+                              &spectra};
+    if (Status failure = DrawPlot(request)) return failure;
   }
   return std::nullopt;
+}
+
+// Output names in DIR, each input's own name (with --type, its extension), none twice.
+Status PlanFileJobs(const RenderOptions& options, std::vector<FileJob>* jobs) {
+  if (options.outputDirectory.empty()) {
+    jobs->push_back({options.inputs.front(), options.output});
+    return std::nullopt;
+  }
+  std::string directory = options.outputDirectory;
+  // A missing directory is made, as the user asked for the files to go there.
+  if (mkdir(directory.c_str(), 0777) != 0 && errno != EEXIST) {
+    return RunError(directory + ": cannot make the directory: " + std::strerror(errno));
+  }
+  if (directory.back() != '/') directory += '/';
+  for (const std::string& input : options.inputs) {
+    if (input == kStandardStream) return UsageError("-o DIR: standard input has no name to keep");
+    const size_t slash = input.rfind('/');
+    std::string name = slash == std::string::npos ? input : input.substr(slash + 1);
+    if (!options.type.empty()) name = name.substr(0, name.rfind('.')) + "." + options.type;
+    const std::string output = directory + name;
+    for (const FileJob& other : *jobs) {
+      if (other.output == output) {
+        return UsageError(input + ": its output " + output + " would be written twice (also by " +
+                          other.input + ")");
+      }
+    }
+    jobs->push_back({input, output});
+  }
+  return std::nullopt;
+}
+
+// Whether an output would replace its own input.
+bool SameFile(const std::string& a, const std::string& b) {
+  struct stat first {};
+  struct stat second {};
+  return a != kStandardStream && b != kStandardStream && stat(a.c_str(), &first) == 0 &&
+         stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
+int CoreCount() {
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// The frames of every input, for one progress bar; negative when one is a stream.
+int64_t TotalFrames(const std::vector<FileJob>& jobs) {
+  int64_t total = 0;
+  for (const FileJob& job : jobs) {
+    SF_INFO info{};
+    if (job.input == kStandardStream) return -1;
+    if (SNDFILE* file = sf_open(job.input.c_str(), SFM_READ, &info)) {
+      total += info.frames;
+      sf_close(file);
+    }
+  }
+  return total;
+}
+
+// Renders every file, `options.jobs` at once, each on its own thread with its own effects.
+Status RenderFiles(const RenderOptions& options, const host::Module& module,
+                   const ChainConfig& config) {
+  std::vector<FileJob> jobs;
+  if (Status failure = PlanFileJobs(options, &jobs)) return failure;
+  const auto started = std::chrono::steady_clock::now();
+  Progress progress = Progress::ForTerminal(TotalFrames(jobs), options.quiet);
+  const int parallel =
+      std::clamp(options.jobs > 0 ? options.jobs : CoreCount(), 1, static_cast<int>(jobs.size()));
+  Shared shared{options, module, config, progress, std::max(1, CoreCount() / parallel)};
+  std::FILE* reports = options.output == kStandardStream ? stderr : stdout;
+
+  std::vector<Status> outcomes(jobs.size());
+  std::atomic<size_t> next{0};
+  auto worker = [&] {
+    for (size_t k; (k = next++) < jobs.size() && !StopRequested();) {
+      FileReport report;
+      report.input = jobs[k].input;
+      report.output = jobs[k].output;
+      Status& outcome = outcomes[k];
+      try {
+        outcome = SameFile(jobs[k].input, jobs[k].output)
+                      ? UsageError(jobs[k].output + ": is the input itself; choose another name")
+                      : RenderFile(jobs[k], shared, &report);
+      } catch (const std::bad_alloc&) {
+        outcome = RunError(jobs[k].input + ": out of memory");
+      }
+      if (outcome) {
+        report.error = outcome->message;
+        progress.PrintLine(stderr, "vantrell-render: " + outcome->message + "\n");
+      }
+      if (options.json) {
+        progress.PrintLine(reports, JsonSummary(report) + "\n");
+      } else if (!options.quiet && !outcome) {
+        progress.PrintLine(reports, HumanSummary(report) + "\n");
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int k = 1; k < parallel; ++k)
+    threads.emplace_back(worker);
+  worker();
+  for (std::thread& thread : threads)
+    thread.join();
+  progress.Finish();
+
+  // Each file that was stopped said so already.
+  if (StopRequested()) return Failure{StopExitCode(), ""};
+  if (jobs.size() == 1) {
+    // The message is out already; only the exit status is left to give.
+    return outcomes.front() ? Failure{outcomes.front()->exitCode, ""} : Status{};
+  }
+  const size_t failed = static_cast<size_t>(
+      std::count_if(outcomes.begin(), outcomes.end(), [](const Status& s) { return bool(s); }));
+  if (!options.quiet && !options.json) {
+    char total[160];
+    std::snprintf(total, sizeof total, "%zu files: %zu rendered, %zu failed, %.2f s\n", jobs.size(),
+                  jobs.size() - failed, failed, Seconds(started));
+    progress.PrintLine(reports, total);
+  }
+  if (failed == 0) return std::nullopt;
+  return Failure{kExitFailure, ""};
 }
 
 Status RenderDemo(const RenderOptions& options, const host::Module& module, ChainConfig config) {
@@ -130,24 +374,42 @@ Status RenderDemo(const RenderOptions& options, const host::Module& module, Chai
     config.factor = kDemoFactor;
     config.factorRequired = false;  // a length without it keeps the module's own choice
   }
-  if (!config.taps && config.savedSettings.empty()) config.taps = kDemoTaps;
   EffectChain chain(module, config);
   if (Status failure = chain.Build(1)) return failure;
   const ChainLayout& layout = chain.Layout();
   const DemoSignal signal = MakeDemoSignal(layout.factor, layout.taps);
+  Progress progress =
+      Progress::ForTerminal(static_cast<int64_t>(signal.samples.size()), options.quiet);
 
-  const OutputPlan plan{options.output, 1, OutputRateFor(signal.sampleRate, layout.factor),
-                        options.sampleFormat.value_or(SF_FORMAT_PCM_24)};
+  OutputPlan plan;
+  plan.path = options.output;
+  plan.type = options.type;
+  plan.sampleRate = OutputRateFor(signal.sampleRate, layout.factor, progress);
+  plan.inputSubtype = SF_FORMAT_PCM_24;
+  plan.subtype = options.sampleFormat;
+  plan.expectedFrames = OutputFrames(static_cast<int64_t>(signal.samples.size()), layout.factor);
+  OutputFormat format;
+  if (Status failure = ChooseOutputFormat(plan, &format)) return failure;
   std::unique_ptr<AudioWriter> writer;
-  if (Status failure = AudioWriter::Create(plan, &writer)) return failure;
+  if (Status failure =
+          AudioWriter::Create(plan, format, ConversionForRun(options, format.format, layout.factor),
+                              FileMetadata{}, &writer)) {
+    return failure;
+  }
   std::unique_ptr<PendingFile> settings;
   if (Status failure = PrepareSettingsFile(options, chain, &settings)) return failure;
 
   SignalSource source(signal.samples, signal.sampleRate);
   RecordingSink recording(*writer);
-  Progress progress = Progress::ForTerminal(source.TotalFrames(), options.quiet);
+  RenderPlan renderPlan;
+  // The measurement reads the output as a host gets it, aligned with the input it came from.
+  renderPlan.trim = DelayTrimFor(layout.factor, layout.taps, true);
+  SpectrumPair spectra(signal.sampleRate, plan.sampleRate, 1);
+  if (!options.plot.empty()) spectra.Attach(&renderPlan);
   RenderCounts counts;
-  if (Status failure = RenderFrames(source, chain, recording, progress, &counts)) return failure;
+  if (Status failure = RenderFrames(source, chain, recording, renderPlan, progress, &counts)) {
+    return failure;
+  }
   if (Status failure = writer->Commit()) return failure;
   if (Status failure = CommitSettings(settings)) return failure;
 
@@ -156,6 +418,10 @@ Status RenderDemo(const RenderOptions& options, const host::Module& module, Chai
   const DemoFacts facts{options.output, DescribeInputPin(config), layout.factor, layout.taps,
                         plan.sampleRate};
   std::fputs(DemoReport(signal, measurement, facts).c_str(), stdout);
+  if (!options.plot.empty()) {
+    return DrawPlot(
+        PlotRequest{options.plot, layout.factor, layout.taps, signal.sampleRate, &spectra});
+  }
   return std::nullopt;
 }
 
@@ -187,6 +453,18 @@ Status SaveOnly(const RenderOptions& options, const host::Module& module, ChainC
   return std::nullopt;
 }
 
+// The output name alone must already say which container to write.
+Status CheckOutputName(const RenderOptions& options) {
+  if (options.job == Job::kRender && !options.outputDirectory.empty()) return std::nullopt;
+  OutputPlan plan;
+  plan.path = options.output;
+  plan.type = options.type;
+  plan.sampleRate = kDemoSampleRate;
+  plan.inputSubtype = SF_FORMAT_PCM_16;
+  OutputFormat format;
+  return ChooseOutputFormat(plan, &format);
+}
+
 }  // namespace
 
 Status RunJob(const RenderOptions& options) {
@@ -194,8 +472,12 @@ Status RunJob(const RenderOptions& options) {
     std::fputs(HelpText().c_str(), stdout);
     return std::nullopt;
   }
+  if (options.job == Job::kVersion) {
+    std::printf("vantrell-render %s (%s)\n", VANTRELL_VERSION, sf_version_string());
+    return std::nullopt;
+  }
   if (options.job == Job::kRender || options.job == Job::kDemo) {
-    if (Status failure = CheckOutputName(options.output)) return failure;
+    if (Status failure = CheckOutputName(options)) return failure;
   }
   ChainConfig config;
   if (Status failure = ConfigFrom(options, &config)) return failure;
@@ -203,7 +485,7 @@ Status RunJob(const RenderOptions& options) {
   if (Status failure = LoadModule(options, &module)) return failure;
   switch (options.job) {
     case Job::kRender:
-      return RenderFile(options, *module, config);
+      return RenderFiles(options, *module, config);
     case Job::kDemo:
       return RenderDemo(options, *module, config);
     case Job::kListFactors:
@@ -211,6 +493,7 @@ Status RunJob(const RenderOptions& options) {
     case Job::kSaveOnly:
       return SaveOnly(options, *module, config);
     case Job::kHelp:
+    case Job::kVersion:
       break;
   }
   return std::nullopt;

@@ -2,19 +2,21 @@
 // and driven as a host drives it.
 #include <cstdio>
 
+#include "tools/render/interrupt.h"
 #include "tools/render/jobs.h"
 #include "tools/render/options.h"
-#include "tools/render/render.h"
 
 int main(int argc, char** argv) {
   render::RenderOptions options;
   render::Status failure = render::ParseOptions(argc - 1, argv + 1, &options);
   if (!failure) {
-    render::StopRenderingOnSignals();
+    render::HandleStopSignals();
     failure = render::RunJob(options);
   }
   std::fflush(stdout);
   if (!failure) return render::kExitDone;
-  std::fprintf(stderr, "vantrell-render: %s\n", failure->message.c_str());
+  // An empty message was printed where it happened.
+  if (!failure->message.empty())
+    std::fprintf(stderr, "vantrell-render: %s\n", failure->message.c_str());
   return failure->exitCode;
 }

@@ -1,6 +1,7 @@
 #include "tools/render/options.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <vector>
@@ -10,9 +11,10 @@
 namespace render {
 namespace {
 
-// A whole decimal number within [min, max], the whole text and nothing else.
+// A whole decimal number within [min, max], the whole text and nothing else; `bounds`, when
+// given, says why the range is what it is.
 Status ParseWhole(const std::string& option, const std::string& text, long min, long max,
-                  int32_t* value) {
+                  int32_t* value, const std::string& bounds = "") {
   char* end = nullptr;
   errno = 0;
   const long number = text.empty() ? 0 : std::strtol(text.c_str(), &end, 10);
@@ -21,46 +23,68 @@ Status ParseWhole(const std::string& option, const std::string& text, long min, 
   }
   if (number < min || number > max) {
     return UsageError(option + " " + text + ": out of range (" + std::to_string(min) + " to " +
-                      std::to_string(max) + ")");
+                      std::to_string(max) + ")" + (bounds.empty() ? "" : ": " + bounds));
   }
   *value = static_cast<int32_t>(number);
   return std::nullopt;
 }
 
 Status ParseOptional(const std::string& option, const std::string& text, long min, long max,
-                     std::optional<int32_t>* value) {
+                     std::optional<int32_t>* value, const std::string& bounds = "") {
   int32_t number = 0;
-  if (Status failure = ParseWhole(option, text, min, max, &number)) return failure;
+  if (Status failure = ParseWhole(option, text, min, max, &number, bounds)) return failure;
   *value = number;
   return std::nullopt;
 }
 
 struct OptionRule {
-  const char* name;  // e.g. "--block"
-  bool takesValue;   // whether the next argument (or "=value") belongs to it
+  const char* name;       // e.g. "--factor"
+  const char* shortName;  // e.g. "-f", or null
+  bool takesValue;        // whether the next argument (or "=value") belongs to it
   std::function<Status(RenderOptions&, const std::string&)> apply;
 };
 
+Status SetText(std::string* field, const std::string& value) {
+  *field = value;
+  return std::nullopt;
+}
+
+Status SetFlag(bool* field, bool value) {
+  *field = value;
+  return std::nullopt;
+}
+
+Status ParseGain(const std::string& text, double* decibels) {
+  char* end = nullptr;
+  const double value = text.empty() ? 0.0 : std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !std::isfinite(value) || std::fabs(value) > 200.0) {
+    return UsageError("--gain " + text + ": not a level in dB from -200 to 200");
+  }
+  *decibels = value;
+  return std::nullopt;
+}
+
 const std::vector<OptionRule>& Rules() {
+  using O = RenderOptions;
+  using V = const std::string&;
   static const std::vector<OptionRule> rules = {
-      {"--block", true,
-       [](RenderOptions& o, const std::string& v) {
-         return ParseWhole("--block", v, 1, kMaxBlockLength, &o.blockLength);
-       }},
-      {"--vector", true,
-       [](RenderOptions& o, const std::string& v) {
+      {"--block", nullptr, true,
+       [](O& o, V v) { return ParseOptional("--block", v, 1, kMaxBlockLength, &o.blockLength); }},
+      {"--vector", nullptr, true,
+       [](O& o, V v) {
          return ParseOptional("--vector", v, kMinVectorLength, kMaxBlockLength, &o.vectorLength);
        }},
-      {"--factor", true,
-       [](RenderOptions& o, const std::string& v) {
-         return ParseOptional("--factor", v, 1, INT32_MAX, &o.factor);
+      {"--factor", "-f", true,
+       [](O& o, V v) { return ParseOptional("--factor", v, 1, INT32_MAX, &o.factor); }},
+      {"--rate", "-r", true,
+       [](O& o, V v) { return ParseOptional("--rate", v, 1, INT32_MAX, &o.rate); }},
+      {"--taps", "-t", true,
+       [](O& o, V v) {
+         return ParseOptional("--taps", v, kMinTaps, kMaxTaps, &o.taps,
+                              "the lowpass needs at least " + std::to_string(kMinTaps) + " taps");
        }},
-      {"--taps", true,
-       [](RenderOptions& o, const std::string& v) {
-         return ParseOptional("--taps", v, 1, kMaxTaps, &o.taps);
-       }},
-      {"--format", true,
-       [](RenderOptions& o, const std::string& v) -> Status {
+      {"--format", nullptr, true,
+       [](O& o, V v) -> Status {
          o.sampleFormat = SubtypeByName(v);
          if (!o.sampleFormat) {
            return UsageError("--format " + v + ": unknown sample format (use one of " +
@@ -68,43 +92,53 @@ const std::vector<OptionRule>& Rules() {
          }
          return std::nullopt;
        }},
-      {"--module", true,
-       [](RenderOptions& o, const std::string& v) -> Status {
-         o.modulePath = v;
+      {"--type", nullptr, true,
+       [](O& o, V v) -> Status {
+         if (!IsContainerType(v)) {
+           return UsageError("--type " + v + ": unknown output type (use one of " +
+                             ContainerTypeNames() + ")");
+         }
+         return SetText(&o.type, v);
+       }},
+      {"--gain", nullptr, true, [](O& o, V v) { return ParseGain(v, &o.gainDecibels); }},
+      {"--dither", nullptr, true,
+       [](O& o, V v) -> Status {
+         if (v != "tpdf" && v != "none") return UsageError("--dither " + v + ": use tpdf or none");
+         return SetFlag(&o.dither, v == "tpdf");
+       }},
+      {"--keep-delay", nullptr, false, [](O& o, V) { return SetFlag(&o.keepDelay, true); }},
+      {"--output-dir", "-o", true, [](O& o, V v) { return SetText(&o.outputDirectory, v); }},
+      {"--jobs", "-j", true,
+       [](O& o, V v) -> Status {
+         int32_t jobs = 0;
+         if (Status failure = ParseWhole("--jobs", v, 1, 1024, &jobs)) return failure;
+         o.jobs = jobs;
          return std::nullopt;
        }},
-      {"--save-settings", true,
-       [](RenderOptions& o, const std::string& v) -> Status {
-         o.saveSettings = v;
-         return std::nullopt;
+      {"--json", nullptr, false, [](O& o, V) { return SetFlag(&o.json, true); }},
+      {"--plot", nullptr, true,
+       [](O& o, V v) -> Status {
+         const size_t dot = v.rfind('.');
+         const std::string extension = dot == std::string::npos ? "" : v.substr(dot);
+         if (extension != ".png" && extension != ".svg") {
+           return UsageError("--plot " + v + ": name the picture .png or .svg");
+         }
+         return SetText(&o.plot, v);
        }},
-      {"--load-settings", true,
-       [](RenderOptions& o, const std::string& v) -> Status {
-         o.loadSettings = v;
-         return std::nullopt;
-       }},
-      {"--play-buffer-output", false,
-       [](RenderOptions& o, const std::string&) -> Status {
-         o.playBufferOutput = true;
-         return std::nullopt;
-       }},
-      {"--trace", false,
-       [](RenderOptions& o, const std::string&) -> Status {
-         o.trace = true;
-         return std::nullopt;
-       }},
-      {"--quiet", false,
-       [](RenderOptions& o, const std::string&) -> Status {
-         o.quiet = true;
-         return std::nullopt;
-       }},
+      {"--module", nullptr, true, [](O& o, V v) { return SetText(&o.modulePath, v); }},
+      {"--save-settings", nullptr, true, [](O& o, V v) { return SetText(&o.saveSettings, v); }},
+      {"--load-settings", nullptr, true, [](O& o, V v) { return SetText(&o.loadSettings, v); }},
+      {"--play-buffer-output", nullptr, false,
+       [](O& o, V) { return SetFlag(&o.playBufferOutput, true); }},
+      {"--trace", nullptr, false, [](O& o, V) { return SetFlag(&o.trace, true); }},
+      {"--quiet", "-q", false, [](O& o, V) { return SetFlag(&o.quiet, true); }},
   };
   return rules;
 }
 
 const OptionRule* FindRule(const std::string& name) {
   for (const OptionRule& rule : Rules()) {
-    if (name == rule.name) return &rule;
+    if (name == rule.name || (rule.shortName != nullptr && name == rule.shortName)) return &rule;
   }
   return nullptr;
 }
@@ -114,13 +148,40 @@ struct JobRequest {
   bool demo = false;
   bool listFactors = false;
   bool help = false;
+  bool version = false;
   std::vector<std::string> files;
 };
+
+Status ChooseRender(const JobRequest& request, RenderOptions* options) {
+  const size_t files = request.files.size();
+  if (!options->outputDirectory.empty()) {
+    if (files == 0) return UsageError("-o " + options->outputDirectory + ": no input files given");
+    options->inputs = request.files;
+    return std::nullopt;
+  }
+  if (files == 2) {
+    options->inputs = {request.files[0]};
+    options->output = request.files[1];
+    return std::nullopt;
+  }
+  if (files == 0 && !options->saveSettings.empty()) {
+    options->job = Job::kSaveOnly;
+    return std::nullopt;
+  }
+  if (files == 0) return UsageError("no input: give INPUT OUTPUT, or --demo OUT.wav (see --help)");
+  if (files == 1) {
+    return UsageError(request.files[0] + ": no output file given (INPUT OUTPUT, or -o DIR)");
+  }
+  return UsageError("too many file names: expected INPUT OUTPUT, or IN... -o DIR; got " +
+                    std::to_string(files));
+}
 
 Status ChooseJob(const JobRequest& request, RenderOptions* options) {
   const size_t files = request.files.size();
   if (request.help) {
     options->job = Job::kHelp;
+  } else if (request.version) {
+    options->job = Job::kVersion;
   } else if (request.demo) {
     if (request.listFactors) return UsageError("--demo and --list-factors: choose one");
     if (files != 1) return UsageError("--demo: give exactly one output file (--demo OUT.wav)");
@@ -129,20 +190,27 @@ Status ChooseJob(const JobRequest& request, RenderOptions* options) {
   } else if (request.listFactors) {
     if (files != 0) return UsageError("--list-factors: takes no audio files");
     options->job = Job::kListFactors;
-  } else if (files == 2) {
-    options->job = Job::kRender;
-    options->input = request.files[0];
-    options->output = request.files[1];
-  } else if (files == 0 && !options->saveSettings.empty()) {
-    options->job = Job::kSaveOnly;
-  } else if (files == 0) {
-    return UsageError("no input: give INPUT OUTPUT, or --demo OUT.wav (see --help)");
-  } else if (files == 1) {
-    return UsageError(request.files[0] + ": no output file given (INPUT OUTPUT)");
   } else {
-    return UsageError("too many file names: expected INPUT OUTPUT, got " + std::to_string(files));
+    options->job = Job::kRender;
+    if (Status failure = ChooseRender(request, options)) return failure;
+  }
+  if (options->job != Job::kRender && !options->outputDirectory.empty()) {
+    return UsageError("-o DIR: only for rendering input files");
+  }
+  if (options->inputs.size() > 1 && !options->saveSettings.empty()) {
+    return UsageError("--save-settings: only with one input file");
   }
   return std::nullopt;
+}
+
+// "-f" for "--factor"; "-f4" carries its value.
+bool SplitShortOption(const std::string& argument, std::string* name, std::string* value) {
+  if (argument.size() < 2 || argument[0] != '-' || argument[1] == '-') return false;
+  const OptionRule* rule = FindRule(argument.substr(0, 2));
+  if (rule == nullptr) return false;
+  *name = rule->name;
+  if (argument.size() > 2) *value = argument.substr(2);
+  return true;
 }
 
 }  // namespace
@@ -156,82 +224,123 @@ Status ParseOptions(int argc, const char* const* argv, RenderOptions* options) {
       request.files.push_back(argument);
       continue;
     }
+    std::string name;
+    std::string value;
+    bool hasValue = false;
     if (argument == "--") {
       onlyFiles = true;
+      continue;
     } else if (argument == "--help" || argument == "-h") {
       request.help = true;
+      continue;
+    } else if (argument == "--version") {
+      request.version = true;
+      continue;
     } else if (argument == "--demo") {
       request.demo = true;
+      continue;
     } else if (argument == "--list-factors") {
       request.listFactors = true;
+      continue;
+    } else if (SplitShortOption(argument, &name, &value)) {
+      hasValue = argument.size() > 2;
     } else {
       const size_t equals = argument.find('=');
-      const std::string name = argument.substr(0, equals);
-      const OptionRule* rule = FindRule(name);
-      if (rule == nullptr) return UsageError(name + ": unknown option (see --help)");
-      std::string value;
-      if (rule->takesValue && equals != std::string::npos) {
-        value = argument.substr(equals + 1);
-      } else if (rule->takesValue) {
-        if (k + 1 >= argc) return UsageError(name + ": needs a value");
-        value = argv[++k];
-      } else if (equals != std::string::npos) {
-        return UsageError(name + ": takes no value");
-      }
-      if (Status failure = rule->apply(*options, value)) return failure;
+      name = argument.substr(0, equals);
+      hasValue = equals != std::string::npos;
+      if (hasValue) value = argument.substr(equals + 1);
     }
+    const OptionRule* rule = FindRule(name);
+    if (rule == nullptr) return UsageError(name + ": unknown option (see --help)");
+    if (rule->takesValue && !hasValue) {
+      if (k + 1 >= argc) return UsageError(name + ": needs a value");
+      value = argv[++k];
+    } else if (!rule->takesValue && hasValue) {
+      return UsageError(name + ": takes no value");
+    }
+    if (Status failure = rule->apply(*options, value)) return failure;
   }
   return ChooseJob(request, options);
 }
 
 std::string HelpText() {
   return R"(usage: vantrell-render [options] INPUT OUTPUT
+       vantrell-render [options] INPUT... -o DIR
        vantrell-render [options] --demo OUTPUT
        vantrell-render [options] --list-factors
 
-Renders an audio file through the Vantrell module as a host does: one effect instance per
-channel, each lowpass-filtered and reduced by the factor; OUTPUT is written at the input rate
-divided by the factor. INPUT may be any file libsndfile reads; OUTPUT is WAV, FLAC or AIFF by
-its name (.wav, .flac, .aif, .aiff) and keeps the input's sample format unless --format says
-otherwise. OUTPUT is replaced only when the whole run succeeds.
+Renders audio files through the Vantrell module as a host does: one effect instance per
+channel, each lowpass-filtered and reduced by the factor; the output is written at the input
+rate divided by the factor. INPUT may be any file libsndfile reads, or - for standard input.
+OUTPUT is chosen by its name (.wav, .flac, .aif, .aiff, .caf, .w64, .rf64, .ogg, .opus, .mp3),
+or by --type; - is standard output. It keeps the input's sample format where the container
+holds it, else the nearest one it does (saying so), and the input's tags and channel map.
+An output is replaced only when its whole run succeeds, keeping the file's permissions.
 
-Input pin:
-  --block N            the host's play buffer of N samples, 1 to 1048576 (default 1024);
-                       the input pin takes blocks of N samples unless --vector is given
-  --vector L           the input pin as a vector of L doubles, 2 to 1048576: blocks of L
-Effect settings:
-  --factor F           reduction factor; only those the module offers for the block length
-                       (see --list-factors). Default: the module's choice, its smallest.
+Rate and filter:
+  -r, --rate HZ        the output rate; the factor is the input rate divided by it
+  -f, --factor F       reduction factor, 2 to 200; only those the module offers for the block
+                       length (see --list-factors). Default: the module's choice, its smallest.
                        A length without a divisor from 2 to 200 offers none: then the module
                        passes the signal through and only --factor 1 is accepted
-  --taps T             lowpass filter taps, 1 to 1048576 (default: the module's 16)
+  -t, --taps T         lowpass filter taps, 5 to 1048576 (default 64: 61.6 dB rejection at 1.5
+                       times the new Nyquist frequency at factor 4; --taps 16 is the module's
+                       own default, 20.5 dB there)
+  --keep-delay         keep the lowpass's delay of (taps - 1) / 2 input samples, as a host
+                       gets it. By default the output is moved earlier by the whole output
+                       frames nearest that delay and the tail is fed through
+Input pin:
+  --block N            the host's play buffer of N samples, 1 to 1048576. Default 1024, or
+                       the multiple of the factor nearest 1024 when 1024 has no such divisor
+  --vector L           the input pin as a vector of L doubles, 2 to 1048576: blocks of L
   --play-buffer-output ask the module to announce its output as the host's play buffer;
                        it does so only when the output block is as long as the play buffer
                        (factor 1, or --vector 2N with factor 2); the samples are the same
+Levels and samples:
+  --gain DB            gain before writing, e.g. --gain -3. Samples beyond full scale that the
+                       output cannot hold are clipped; their count and peak are reported
+  --dither tpdf|none   triangular dither of one step for integer output of 16 bits or fewer
+                       (default tpdf; a pass-through at 0 dB is never dithered)
+  --format NAME        output samples: pcm16, pcm24, pcm32, float or double
+                       (FLAC holds only pcm16 and pcm24; Ogg and MP3 have their own)
+  --type NAME          the output container where the name gives none (e.g. with -)
+Several files:
+  -o, --output-dir DIR write each INPUT as DIR/its name (with --type, that extension)
+  -j, --jobs N         files rendered at once (default: one per core); one line per file and
+                       a total; a failed file does not stop the others
+Reports:
+  -q, --quiet          no progress bar and no summary lines
+  --json               a JSON summary per file on stdout (stderr when OUTPUT is -): rates,
+                       frames, factor, taps, delay trimmed, clipped samples, peak, time
+  --plot FILE          draw the lowpass's magnitude response (.png or .svg) with the new
+                       Nyquist frequency and the rejection at 1.02, 1.1 and 1.5 times it; with
+                       one input, the spectra of input and output too
+  --demo OUTPUT        render a built-in test signal (sweep, then a tone above the new
+                       Nyquist frequency) and report the aliasing rejection; defaults to
+                       --factor 4 (when offered) --format pcm24
+  --list-factors       print the factors the module offers for the block length and stop
+  --trace              print every request the module makes of the host on stderr
+Module and settings:
+  --module PATH        the module to load (default: libVantrell.so beside this program)
   --load-settings FILE start from the module's 12 saved bytes in FILE (options still win)
   --save-settings FILE keep the module's 12 saved bytes in FILE; without audio files this
                        only configures the module and saves
-Files and output:
-  --format NAME        output samples: pcm16, pcm24, pcm32, float or double
-                       (FLAC holds only pcm16 and pcm24)
-  --module PATH        the module to load (default: libVantrell.so beside this program)
-  --demo OUTPUT        render a built-in test signal (sweep, then a tone above the new
-                       Nyquist frequency) and report the aliasing rejection; defaults to
-                       --factor 4 (when offered) --taps 64 --format pcm24
-  --list-factors       print the factors the module offers for the block length and stop
-  --trace              print every request the module makes of the host on stderr
-  --quiet              no progress bar and no summary line
+  --version            the renderer's version
   --help               this text
 
-Exit status: 0 done, 1 failure (files, module), 2 bad usage.
+Exit status: 0 done, 1 failure (files, module, memory), 2 bad usage, 130 interrupted (SIGINT),
+143 terminated (SIGTERM). A first Ctrl-C stops at the next block; a second one at once.
+Nothing half written is ever left behind.
 
 Examples:
-  vantrell-render --demo demo.wav
-  vantrell-render in.wav out.wav --factor 4 --taps 64
-  vantrell-render in.flac out.wav --block 4096 --factor 8
-  vantrell-render in.wav out.wav --vector 2048 --factor 2 --play-buffer-output
+  vantrell-render in.wav out.wav --rate 12000
+  vantrell-render in.wav out.wav --factor 4 --taps 128 --plot response.png
+  vantrell-render *.flac -o reduced/ --rate 16000 --jobs 4
+  vantrell-render in.mp3 out.wav --factor 3
+  sox in.wav -t wav - | vantrell-render - - --type flac --factor 2 > out.flac
+  vantrell-render in.wav out.flac --format pcm16 --gain -1
+  vantrell-render --demo demo.wav --plot demo.png
   vantrell-render --block 1000 --list-factors
-  vantrell-render in.wav out.flac --format pcm16
   vantrell-render --factor 8 --taps 128 --save-settings preset.bin
   vantrell-render in.wav out.wav --load-settings preset.bin
   vantrell-render in.wav out.wav --factor 2 --trace 2>requests.txt

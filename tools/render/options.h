@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/render/status.h"
 
@@ -12,35 +13,53 @@ namespace render {
 
 // Bounds the renderer accepts; the module itself takes any positive tap count up to the same
 // bound through its taps parameter.
+// The lowpass design makes no filter shorter than 5 taps.
+constexpr int32_t kMinTaps = 5;
 constexpr int32_t kMaxTaps = 1048576;
 constexpr int32_t kMaxBlockLength = 1048576;
 constexpr int32_t kMinVectorLength = 2;  // the module turns shorter vectors into 2
 constexpr int32_t kDefaultBlockLength = 1024;
+// The renderer's own default: 61.6 dB rejection at 1.5 times the new Nyquist frequency at
+// factor 4, where the module's 16 taps give 20.5 dB.
+constexpr int32_t kDefaultTaps = 64;
+constexpr int32_t kModuleDefaultTaps = 16;
+constexpr int32_t kMinFactor = 2;  // the module's factors, as --rate may ask for them
+constexpr int32_t kMaxFactor = 200;
 
 // What the run does.
 enum class Job {
-  kRender,       // INPUT OUTPUT
+  kRender,       // INPUT OUTPUT, or IN... -o DIR
   kDemo,         // --demo OUTPUT
   kListFactors,  // --list-factors
   kSaveOnly,     // --save-settings without audio: configure and keep the settings
   kHelp,         // --help
+  kVersion,      // --version
 };
 
 struct RenderOptions {
   Job job = Job::kRender;
-  std::string input;                          // audio file read (kRender)
-  std::string output;                         // audio file written (kRender, kDemo)
-  std::string modulePath;                     // --module; empty: libVantrell.so beside the tool
-  int32_t blockLength = kDefaultBlockLength;  // --block: the host's play buffer, in samples
-  std::optional<int32_t> vectorLength;        // --vector: the input pin as a vector of this length
-  std::optional<int32_t> factor;              // --factor; absent: the module's own choice
-  std::optional<int32_t> taps;                // --taps; absent: the module's (or a loaded) count
-  bool playBufferOutput = false;              // --play-buffer-output: parameter 3 set to 1
-  std::optional<int> sampleFormat;            // --format, as a libsndfile subtype
-  std::string saveSettings;                   // --save-settings FILE, empty when not asked for
-  std::string loadSettings;                   // --load-settings FILE, empty when not asked for
-  bool trace = false;                         // --trace: every host request on stderr
-  bool quiet = false;                         // --quiet: no progress bar, no summary
+  std::vector<std::string> inputs;      // audio files read (kRender); "-" is standard input
+  std::string output;                   // the audio file written (kRender with one input, kDemo)
+  std::string outputDirectory;          // -o DIR: each input's name there (kRender)
+  std::string type;                     // --type: the output container where no name gives one
+  std::string modulePath;               // --module; empty: libVantrell.so beside the tool
+  std::optional<int32_t> blockLength;   // --block; absent: 1024, or a multiple of the factor
+  std::optional<int32_t> vectorLength;  // --vector: the input pin as a vector of this length
+  std::optional<int32_t> factor;        // --factor; absent: --rate's, or the module's choice
+  std::optional<int32_t> rate;          // --rate: the output rate, which sets the factor
+  std::optional<int32_t> taps;          // --taps; absent: a loaded count, else kDefaultTaps
+  bool playBufferOutput = false;        // --play-buffer-output: parameter 3 set to 1
+  std::optional<int> sampleFormat;      // --format, as a libsndfile subtype
+  double gainDecibels = 0.0;            // --gain
+  bool dither = true;                   // --dither tpdf (the default) or none
+  bool keepDelay = false;               // --keep-delay: the output as late as a host gets it
+  int jobs = 0;                         // --jobs: files rendered at once; 0: one per core
+  bool json = false;                    // --json: one JSON summary per file
+  std::string plot;                     // --plot FILE.png or .svg
+  std::string saveSettings;             // --save-settings FILE, empty when not asked for
+  std::string loadSettings;             // --load-settings FILE, empty when not asked for
+  bool trace = false;                   // --trace: every host request on stderr
+  bool quiet = false;                   // --quiet: no progress bar, no summary
 };
 
 // Reads the arguments after the program name; a failure is always a usage error.

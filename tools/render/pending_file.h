@@ -1,6 +1,14 @@
-// A file written beside its destination under a temporary name and moved into place only when
-// it is complete, so a failed run never leaves a truncated file or damages an existing one.
+// A file written where nobody sees it and put in place only when it is complete, so a failed or
+// killed run never leaves a truncated file or damages an existing one.
+//
+// Where the file system allows it the file has no name at all until Commit (O_TMPFILE, then
+// linkat), so even a kill -9 leaves nothing behind; elsewhere it is a hidden name beside the
+// destination that the destructor, or a second interrupt (see interrupt.h), removes.
+// An existing destination keeps its permissions; a symbolic link is written through to its
+// target; "-" is standard output, which gets the whole file on Commit.
 #pragma once
+
+#include <sys/types.h>
 
 #include <memory>
 #include <string>
@@ -9,30 +17,38 @@
 
 namespace render {
 
+// The name that stands for standard input or output.
+constexpr const char* kStandardStream = "-";
+
 class PendingFile {
  public:
-  // Creates an empty temporary file in the directory of `target`; fails with a message naming
-  // `target` when that directory cannot take it.
+  // Prepares to replace `target`. Fails, naming `target`, when it is a directory, write-protected
+  // or not writable by the user, or when its directory cannot take a new file.
   static Status Create(const std::string& target, std::unique_ptr<PendingFile>* file);
-  // Removes the temporary file unless it was committed.
+  // Removes what was written unless it was committed.
   ~PendingFile();
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
-  // Open for writing until Commit.
+  // Open for reading and writing until Commit.
   int Descriptor() const { return descriptor_; }
+  // As the user named it, for messages.
   const std::string& Target() const { return target_; }
   // Writes all of `bytes`; false on any error.
   bool WriteAll(const void* bytes, size_t count);
-  // Flushes, closes and renames the file onto its target.
+  // Flushes the file and puts it in place (or copies it to standard output).
   Status Commit();
 
  private:
-  PendingFile(std::string target, std::string temporary, int descriptor);
+  PendingFile(std::string target, std::string destination, int descriptor);
+  Status Publish();
+  Status CopyToStandardOutput();
 
-  std::string target_;     // the name the file gets on success
-  std::string temporary_;  // where it is written meanwhile
-  int descriptor_;         // open until committed, -1 afterwards
+  std::string target_;       // the user's name
+  std::string destination_;  // the path that gets the file: the target or its link's end
+  std::string temporary_;    // the hidden name meanwhile, empty when the file has none
+  int descriptor_;           // open until committed, -1 afterwards
+  bool replacing_ = false;   // the destination existed when the file was created
   bool committed_ = false;
 };
 

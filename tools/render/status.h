@@ -12,10 +12,11 @@ enum ExitCode : int {
   kExitDone = 0,     // the job is done
   kExitFailure = 1,  // a file, the module or the system failed
   kExitUsage = 2,    // the command line asks for something that cannot be done
+  // A run stopped by a signal exits with 128 plus its number: 130 for SIGINT, 143 for SIGTERM.
 };
 
 struct Failure {
-  int exitCode;         // kExitFailure or kExitUsage
+  int exitCode;         // kExitFailure, kExitUsage, or 128 plus a signal's number
   std::string message;  // "subject: what is wrong", without the program name
 };
 

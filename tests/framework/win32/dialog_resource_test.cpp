@@ -152,8 +152,18 @@ WORD ClassOrdinalOf(ControlKind kind) {
   return 0;
 }
 
+// The Windows backend makes a dialog from the resource of its template's id: a template the
+// module holds no resource for creates nothing.
+TEST(DialogResourceTest, ATemplateWithoutItsResourceCreatesNothing) {
+  DialogTemplate missing = kSettingsDialogTemplate;
+  missing.id = 4242;
+  CDialog dialog(missing);
+  EXPECT_FALSE(dialog.Create());
+  EXPECT_EQ(dialog.GetSafeHwnd(), nullptr);
+}
+
 TEST(DialogResourceTest, TheCompiledResourceIsTheTable) {
-  const DialogTemplate* settings = FindDialogTemplate(kSettingsDialogTemplateId);
+  const DialogTemplate* settings = &kSettingsDialogTemplate;
   ASSERT_NE(settings, nullptr);
   const ResourceDialog resource = ReadDialogResource(GetModuleHandleA(nullptr), settings->id);
   ASSERT_TRUE(resource.extended);
@@ -220,7 +230,7 @@ RECT PlaceOf(HWND dialog, HWND control) {
 class LiveDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    settings = FindDialogTemplate(kSettingsDialogTemplateId);
+    settings = &kSettingsDialogTemplate;
     ASSERT_NE(settings, nullptr);
     ASSERT_TRUE(dialog.Create());
     window = ToHwnd(dialog.GetSafeHwnd());

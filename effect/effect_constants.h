@@ -1,0 +1,29 @@
+// The effect's settings rules, stated once: the code uses them and the tests take them as the
+// truth to compare against.
+#pragma once
+
+#include <cstdint>
+
+// Taps of a new effect's lowpass, and what a tap count of 0 or below becomes.
+constexpr int32_t kDefaultTaps = 16;
+// The most taps a host or a saved project may set: bounds what a processing start allocates.
+constexpr int32_t kMaxTaps = 1048576;
+// The fewest taps the lowpass design makes. A run set to fewer (a host or a project may set
+// 1 to 4) filters with these, while the count shown, announced and saved stays as set.
+constexpr int32_t kSmallestDesignTaps = 5;
+
+// What the tap count edit takes from the user (other paths take any count from 1 to kMaxTaps).
+constexpr int32_t kFewestTypedTaps = 16;
+constexpr int32_t kMostTypedTaps = 65536;
+
+// The shortest vector input, also what an unusable length text becomes, and the longest the
+// vector length edit takes, with the characters it holds.
+constexpr int32_t kShortestVector = 2;
+constexpr int32_t kLongestTypedVector = 999999;
+constexpr int kVectorLengthTextLimit = 7;
+
+// The lowpass cutoff for a reduction factor, as a fraction of the input rate. Factor 2 uses a
+// constant just below a quarter.
+inline double LowpassCutoff(int32_t factor) {
+  return factor == 2 ? 0.24999999 : 0.5 / factor;
+}

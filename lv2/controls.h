@@ -1,0 +1,59 @@
+// The plug-in's controls as its ports declare them (vantrell.ttl), and the rules that follow
+// from their values: which filters they ask for, and the delay those filters give.
+#pragma once
+
+#include <cstdint>
+
+namespace lv2plugin {
+
+// The reduction factor: 1 passes the signal through unfiltered.
+constexpr int32_t kMinFactor = 1;
+constexpr int32_t kMaxFactor = 200;
+constexpr int32_t kDefaultFactor = 4;
+// The lowpass taps; the design accepts no fewer than 5.
+constexpr int32_t kMinTaps = 5;
+constexpr int32_t kMaxTaps = 65536;
+constexpr int32_t kDefaultTaps = 64;
+
+// How the kept samples reach the output, at the host's rate.
+enum class OutputMode : int32_t {
+  Hold = 0,    // each kept sample repeated factor times, as a plain low-rate converter sounds
+  Smooth = 1,  // the kept samples zero-stuffed and through the same lowpass, times factor
+};
+
+// The control values of one run, as the host left them in its ports.
+struct Controls {
+  float factor = kDefaultFactor;
+  float taps = kDefaultTaps;
+  float mode = 0.0f;     // an OutputMode
+  float enabled = 1.0f;  // > 0 processes, <= 0 bypasses (lv2:enabled)
+};
+
+// What one set of filters is made for. Equal keys give identical filters.
+struct DesignKey {
+  int32_t factor;  // 1..200
+  int32_t taps;    // 5..65536; 0 at factor 1, where no filter runs
+  bool operator==(const DesignKey& other) const {
+    return factor == other.factor && taps == other.taps;
+  }
+  bool operator!=(const DesignKey& other) const { return !(*this == other); }
+};
+
+// Factor and taps rounded to the nearest integer and clamped to their ranges; NaN gives the
+// default.
+DesignKey DesignKeyOf(const Controls& controls);
+// Smooth from 0.5 up, else (NaN too) Hold.
+OutputMode OutputModeOf(const Controls& controls);
+// Enabled above 0 and for NaN (the default); 0 and below bypass, as lv2:enabled asks.
+bool EnabledOf(const Controls& controls);
+
+// The module's cutoff rule, as a fraction of the input rate: just below a quarter for factor 2,
+// else 0.5 / factor.
+double LowpassCutoff(int32_t factor);
+
+// The delay of the output behind the input, in samples: the lowpass's (taps - 1) / 2, plus for
+// "Hold" half a held group, (factor - 1) / 2, rounded down; for "Smooth" the lowpass's again.
+// Averaged over where the kept samples fall, an impulse's response is centred there.
+int32_t LatencyOf(DesignKey key, OutputMode mode);
+
+}  // namespace lv2plugin

@@ -1,0 +1,109 @@
+#include "lv2/design.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#include "dsp/fir_decimator.h"
+#include "dsp/lowpass_design.h"
+#include "lv2/sample_loops.h"
+
+namespace lv2plugin {
+
+Design* Design::Create(DesignKey key, int32_t channels) noexcept {
+  Design* design = new (std::nothrow) Design(key);
+  if (design == nullptr) return nullptr;
+  bool built = false;
+  try {
+    built = design->Build(channels);
+  } catch (...) {
+    built = false;  // a vector's allocation failed
+  }
+  if (!built) {
+    delete design;
+    return nullptr;
+  }
+  return design;
+}
+
+bool Design::Build(int32_t channels) {
+  smoothOutput_.assign(kChunkLength, 0.0);
+  chains_.resize(static_cast<size_t>(channels));
+  if (PassesThrough()) return true;
+  taps_.assign(static_cast<size_t>(key_.taps), 0.0);
+  if (DesignLowpassFir(LowpassCutoff(key_.factor), taps_.data(), key_.taps, WindowHamming, 0) !=
+      StatusOk) {
+    return false;
+  }
+  kept_.assign(kChunkLength, 0.0);
+  // Without its scratch the block decimator takes a slower road to the same outputs.
+  workspace_.assign(static_cast<size_t>(FirDecimatorWorkspaceLength(key_.taps, kChunkLength)), 0.0);
+  for (Chain& chain : chains_) {
+    if (CreateFirState(&chain.decimator, taps_.data(), key_.taps, nullptr) != StatusOk) {
+      return false;
+    }
+    if (CreateFirInterpolator(&chain.interpolator, taps_.data(), key_.taps, key_.factor) !=
+        StatusOk) {
+      return false;
+    }
+  }
+  return true;
+}
+
+Design::~Design() {
+  for (Chain& chain : chains_) {
+    if (chain.decimator != nullptr) DestroyFirState(chain.decimator);
+    if (chain.interpolator != nullptr) DestroyFirInterpolator(chain.interpolator);
+  }
+}
+
+void Design::Advance(int32_t channel, const double* in, int32_t count, bool smooth) {
+  if (PassesThrough()) return;
+  Chain& chain = chains_[static_cast<size_t>(channel)];
+  last_.count = count;
+  last_.firstKept = chain.phase;
+  last_.heldBefore = chain.held;
+  // The arguments are valid by construction (a live state, 1..kChunkLength samples, a phase
+  // the decimator itself left), so the statuses are StatusOk.
+  FirDecimateBlock(in, count, kept_.data(), &last_.kept, key_.factor, &chain.phase, chain.decimator,
+                   workspace_.data(), static_cast<int32_t>(workspace_.size()));
+  if (last_.kept > 0) chain.held = kept_[static_cast<size_t>(last_.kept - 1)];
+  if (smooth) {
+    FirInterpolateBlock(kept_.data(), last_.kept, smoothOutput_.data(), count, chain.interpolator);
+  } else {
+    FirInterpolatorSkip(kept_.data(), last_.kept, count, chain.interpolator);
+  }
+}
+
+// Every group but the last is whole; the last may be cut by the chunk's end, and the samples
+// before the first repeat the one kept before.
+void Design::WriteHold(double* out) const {
+  const int32_t count = last_.count;
+  int32_t i = 0;
+  for (; i < count && i < last_.firstKept; ++i)
+    out[i] = last_.heldBefore;
+  for (int32_t k = 0; k < last_.kept; ++k) {
+    const int32_t end = i + key_.factor < count ? i + key_.factor : count;
+    for (; i < end; ++i)
+      out[i] = kept_[static_cast<size_t>(k)];
+  }
+}
+
+void Design::WriteHold(float* out) const {
+  const int32_t count = last_.count;
+  const int32_t before = last_.firstKept < count ? last_.firstKept : count;
+  std::fill(out, out + before, static_cast<float>(last_.heldBefore));
+  if (last_.kept == 0) return;
+  const int32_t whole = last_.kept - 1;
+  SampleLoopsInUse().repeatGroups(kept_.data(), whole, key_.factor, out + before);
+  const int32_t start = before + whole * key_.factor;
+  const int32_t end = start + key_.factor < count ? start + key_.factor : count;
+  std::fill(out + start, out + end, static_cast<float>(kept_[static_cast<size_t>(whole)]));
+}
+
+void Design::AddSamplesRun(int32_t count) {
+  if (samplesRun_ < INT64_MAX - count) samplesRun_ += count;
+}
+
+}  // namespace lv2plugin

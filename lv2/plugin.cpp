@@ -1,0 +1,238 @@
+// The LV2 entry points: two plug-ins, mono and stereo, over one Reducer each. A change of
+// factor or taps is designed on the host's worker (work:schedule) when it offers one; without
+// one the design is made inside run(), before the next block, which suits offline hosts.
+#include <lv2/core/lv2.h>
+#include <lv2/worker/worker.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "lv2/controls.h"
+#include "lv2/design.h"
+#include "lv2/plugin_uris.h"
+#include "lv2/reducer.h"
+
+namespace lv2plugin {
+namespace {
+
+// Port indices as vantrell.ttl numbers them; the controls come first in both plug-ins.
+enum Port : uint32_t {
+  kFactorPort = 0,
+  kTapsPort = 1,
+  kModePort = 2,
+  kEnabledPort = 3,
+  kLatencyPort = 4,
+  kFirstAudioPort = 5,  // the inputs, then the outputs
+};
+
+// What run() hands to the worker: a design to make, or one to delete.
+struct WorkRequest {
+  enum Kind : uint32_t { kDesign, kRetire } kind;
+  DesignKey key;   // kDesign: what to make
+  Design* design;  // kRetire: what to delete
+};
+
+class Plugin final : public DesignService {
+ public:
+  Plugin(int32_t channels, double sampleRate, const LV2_Worker_Schedule* schedule)
+      : channels_(channels), schedule_(schedule), reducer_(channels, sampleRate, this) {}
+
+  bool Init() noexcept { return reducer_.Init(); }
+
+  void Connect(uint32_t port, void* data) {
+    float* value = static_cast<float*>(data);
+    switch (port) {
+      case kFactorPort:
+        factor_ = value;
+        return;
+      case kTapsPort:
+        taps_ = value;
+        return;
+      case kModePort:
+        mode_ = value;
+        return;
+      case kEnabledPort:
+        enabled_ = value;
+        return;
+      case kLatencyPort:
+        latency_ = value;
+        return;
+      default:
+        break;
+    }
+    const uint32_t audio = port - kFirstAudioPort;
+    if (audio < static_cast<uint32_t>(channels_)) {
+      inputs_[audio] = value;
+    } else if (audio < static_cast<uint32_t>(2 * channels_)) {
+      outputs_[audio - channels_] = value;
+    }
+  }
+
+  void Activate() noexcept {
+    reducer_.Activate(ReadControls());
+    WriteLatency();
+  }
+
+  void Run(uint32_t frames) noexcept {
+    if (responseLost_.exchange(false, std::memory_order_acquire)) reducer_.OnDesigned(nullptr);
+    reducer_.Run(ReadControls(), inputs_, outputs_, frames);
+    WriteLatency();
+  }
+
+  // On the worker thread: make or delete a design.
+  LV2_Worker_Status Work(LV2_Worker_Respond_Function respond, LV2_Worker_Respond_Handle handle,
+                         uint32_t size, const void* data) noexcept {
+    if (size != sizeof(WorkRequest)) return LV2_WORKER_ERR_UNKNOWN;
+    WorkRequest request;
+    std::memcpy(&request, data, sizeof request);
+    if (request.kind == WorkRequest::kRetire) {
+      delete request.design;
+      return LV2_WORKER_SUCCESS;
+    }
+    Design* design = Design::Create(request.key, channels_);
+    // A null design also answers, so that run() may ask again.
+    if (respond(handle, sizeof design, &design) != LV2_WORKER_SUCCESS) {
+      delete design;
+      // The host could not queue the answer: the next run() learns of it and asks again.
+      responseLost_.store(true, std::memory_order_release);
+      return LV2_WORKER_ERR_NO_SPACE;
+    }
+    return LV2_WORKER_SUCCESS;
+  }
+
+  // In the audio thread: the worker's design.
+  LV2_Worker_Status WorkResponse(uint32_t size, const void* body) noexcept {
+    if (size != sizeof(Design*)) return LV2_WORKER_ERR_UNKNOWN;
+    Design* design = nullptr;
+    std::memcpy(&design, body, sizeof design);
+    reducer_.OnDesigned(design);
+    return LV2_WORKER_SUCCESS;
+  }
+
+  bool RequestDesign(DesignKey key) override {
+    if (schedule_ == nullptr) {
+      reducer_.OnDesigned(Design::Create(key, channels_));
+      return true;
+    }
+    return Schedule(WorkRequest{WorkRequest::kDesign, key, nullptr});
+  }
+
+  bool Retire(Design* design) override {
+    if (schedule_ == nullptr) {
+      delete design;
+      return true;
+    }
+    return Schedule(WorkRequest{WorkRequest::kRetire, DesignKey{0, 0}, design});
+  }
+
+ private:
+  bool Schedule(const WorkRequest& request) {
+    return schedule_->schedule_work(schedule_->handle, sizeof request, &request) ==
+           LV2_WORKER_SUCCESS;
+  }
+
+  // A port the host has not connected reads as its default.
+  Controls ReadControls() const {
+    Controls controls;
+    if (factor_ != nullptr) controls.factor = *factor_;
+    if (taps_ != nullptr) controls.taps = *taps_;
+    if (mode_ != nullptr) controls.mode = *mode_;
+    if (enabled_ != nullptr) controls.enabled = *enabled_;
+    return controls;
+  }
+
+  void WriteLatency() {
+    if (latency_ != nullptr) *latency_ = static_cast<float>(reducer_.Latency());
+  }
+
+  int32_t channels_;
+  const LV2_Worker_Schedule* schedule_;  // the host's worker, or null
+  // Set by the worker when the host refused its answer, taken by run(); lock-free.
+  std::atomic<bool> responseLost_{false};
+  Reducer reducer_;
+  const float* factor_ = nullptr;
+  const float* taps_ = nullptr;
+  const float* mode_ = nullptr;
+  const float* enabled_ = nullptr;
+  float* latency_ = nullptr;
+  const float* inputs_[2] = {};
+  float* outputs_[2] = {};
+};
+
+Plugin* From(LV2_Handle instance) {
+  return static_cast<Plugin*>(instance);
+}
+
+// The entry points, each a forwarder that lets no exception out. Which thread calls which is
+// LV2's rule: instantiate, activate, deactivate, cleanup and work away from the audio thread;
+// connect_port anywhere but during run; run and work_response in the audio thread.
+
+// features may be null or lack the worker; null is returned when memory runs out.
+LV2_Handle Instantiate(const LV2_Descriptor* descriptor, double sampleRate, const char*,
+                       const LV2_Feature* const* features) noexcept {
+  const LV2_Worker_Schedule* schedule = nullptr;
+  for (int i = 0; features != nullptr && features[i] != nullptr; ++i) {
+    if (std::strcmp(features[i]->URI, LV2_WORKER__schedule) == 0) {
+      schedule = static_cast<const LV2_Worker_Schedule*>(features[i]->data);
+    }
+  }
+  const int32_t channels = std::strcmp(descriptor->URI, kStereoUri) == 0 ? 2 : 1;
+  Plugin* plugin = new (std::nothrow) Plugin(channels, sampleRate, schedule);
+  if (plugin != nullptr && !plugin->Init()) {
+    delete plugin;
+    plugin = nullptr;
+  }
+  return plugin;
+}
+
+// data may be null (a port disconnected): its control then reads as its default.
+void ConnectPort(LV2_Handle instance, uint32_t port, void* data) noexcept {
+  From(instance)->Connect(port, data);
+}
+
+// Reads the control ports already connected, so that a stream starts at their settings.
+void Activate(LV2_Handle instance) noexcept {
+  From(instance)->Activate();
+}
+
+// Any frame count, 0 included; every audio port connected.
+void Run(LV2_Handle instance, uint32_t frames) noexcept {
+  From(instance)->Run(frames);
+}
+
+// The next activate starts afresh; nothing to release before.
+void Deactivate(LV2_Handle) noexcept {}
+
+void Cleanup(LV2_Handle instance) noexcept {
+  delete From(instance);
+}
+
+LV2_Worker_Status Work(LV2_Handle instance, LV2_Worker_Respond_Function respond,
+                       LV2_Worker_Respond_Handle handle, uint32_t size, const void* data) noexcept {
+  return From(instance)->Work(respond, handle, size, data);
+}
+
+LV2_Worker_Status WorkResponse(LV2_Handle instance, uint32_t size, const void* body) noexcept {
+  return From(instance)->WorkResponse(size, body);
+}
+
+const LV2_Worker_Interface kWorkerInterface = {Work, WorkResponse, nullptr};
+
+const void* ExtensionData(const char* uri) noexcept {
+  return std::strcmp(uri, LV2_WORKER__interface) == 0 ? &kWorkerInterface : nullptr;
+}
+
+const LV2_Descriptor kDescriptors[] = {
+    {kMonoUri, Instantiate, ConnectPort, Activate, Run, Deactivate, Cleanup, ExtensionData},
+    {kStereoUri, Instantiate, ConnectPort, Activate, Run, Deactivate, Cleanup, ExtensionData},
+};
+
+}  // namespace
+}  // namespace lv2plugin
+
+LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor(uint32_t index) {
+  const uint32_t count = sizeof lv2plugin::kDescriptors / sizeof lv2plugin::kDescriptors[0];
+  return index < count ? &lv2plugin::kDescriptors[index] : nullptr;
+}

@@ -1,0 +1,282 @@
+#include "lv2/reducer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "dsp/aligned_memory.h"
+#include "lv2/sample_loops.h"
+
+namespace lv2plugin {
+namespace {
+
+constexpr double kFadeSeconds = 0.010;
+constexpr int32_t kDryMask = Reducer::kDryLength - 1;
+// Designs in existence: the current, the next, a ready one and one being made. No design is
+// asked for while a released one waits, so no more than these can ever wait.
+constexpr size_t kMaxWaiting = 4;
+
+int32_t FadeLength(double sampleRate) {
+  const double samples = sampleRate * kFadeSeconds;
+  if (!(samples >= 1.0)) return 1;
+  if (samples >= 1.0e6) return 1000000;
+  return static_cast<int32_t>(std::lround(samples));
+}
+
+// The samples a design must take before its output is the settled one: the decimator's
+// history, and for "Smooth" the interpolator's after it.
+int64_t HistoryOf(const Design& design, OutputMode mode) {
+  if (design.PassesThrough()) return 0;
+  const int64_t taps = design.Key().taps;
+  return mode == OutputMode::Smooth ? 2 * taps : taps;
+}
+
+}  // namespace
+
+Reducer::Reducer(int32_t channels, double sampleRate, DesignService* service)
+    : channels_(channels), service_(service), fadeLength_(FadeLength(sampleRate)) {}
+
+Reducer::~Reducer() {
+  DropAllDesigns();
+  AlignedFree(input_);
+}
+
+bool Reducer::Init() noexcept {
+  try {
+    dry_.assign(static_cast<size_t>(channels_), std::vector<float>(kDryLength, 0.0f));
+    input_ = static_cast<double*>(
+        AlignedAlloc(static_cast<int32_t>(sizeof(double)) * kChunkLength * channels_));
+    if (input_ == nullptr) return false;
+    fromScratch_.assign(kChunkLength, 0.0);
+    toScratch_.assign(kChunkLength, 0.0);
+    waiting_.reserve(kMaxWaiting);
+  } catch (...) {
+    return false;
+  }
+  current_.design = Design::Create(DesignKeyOf(Controls()), channels_);
+  return current_.design != nullptr;
+}
+
+void Reducer::Activate(const Controls& controls) noexcept {
+  for (std::vector<float>& ring : dry_)
+    std::fill(ring.begin(), ring.end(), 0.0f);
+  dryWrite_ = 0;
+  dryRecorded_ = kDryLength;  // the silence before the stream
+  // Fresh filters; if memory runs out, the old ones go on rather than none.
+  Design* fresh = Design::Create(DesignKeyOf(controls), channels_);
+  if (fresh == nullptr) fresh = Design::Create(current_.design->Key(), channels_);
+  if (fresh != nullptr) {
+    DropAllDesigns();
+    current_.design = fresh;
+  }
+  current_.mode = OutputModeOf(controls);
+  current_.enabled = EnabledOf(controls);
+  fading_ = false;
+  // A worker that could not answer leaves no request open for ever.
+  requested_ = false;
+}
+
+void Reducer::Run(const Controls& controls, const float* const* in, float* const* out,
+                  uint32_t frames) noexcept {
+  RetireWaiting();
+  ChooseVoice(controls);
+  uint32_t done = 0;
+  while (done < frames) {
+    uint32_t count = std::min<uint32_t>(frames - done, kChunkLength);
+    // A chunk never wraps around the dry rings, so it is copied there in one piece.
+    count = std::min<uint32_t>(count, static_cast<uint32_t>(kDryLength - dryWrite_));
+    ProcessChunk(in, out, done, static_cast<int32_t>(count));
+    done += count;
+  }
+}
+
+void Reducer::OnDesigned(Design* design) noexcept {
+  requested_ = false;
+  if (design == nullptr) return;
+  Design* stale = ready_;
+  ready_ = design;
+  Release(stale);
+}
+
+int32_t Reducer::Latency() const {
+  return LatencyOf(current_.design->Key(), current_.mode);
+}
+
+// The controls decide the voice wanted; a fade to it starts when none is heard, and one only
+// filling its new histories gives way at once.
+void Reducer::ChooseVoice(const Controls& controls) {
+  const DesignKey key = DesignKeyOf(controls);
+  if (ready_ != nullptr && ready_->Key() != key) {
+    Design* stale = ready_;
+    ready_ = nullptr;
+    Release(stale);
+  }
+  Design* design = HeldDesign(key);
+  if (design == nullptr && !requested_ && waiting_.empty()) {
+    requested_ = true;  // before the call: a service without a worker answers inside it
+    if (!service_->RequestDesign(key)) requested_ = false;
+    design = ready_;
+  }
+  // Until the design arrives, the other controls take effect with the filters there are.
+  if (design == nullptr) design = fading_ ? next_.design : current_.design;
+  const Voice wanted{design, OutputModeOf(controls), EnabledOf(controls)};
+
+  if (!fading_) {
+    if (wanted != current_) StartFade(wanted);
+    return;
+  }
+  if (fadePosition_ >= warmUp_ || wanted == next_) return;
+  if (wanted == current_) {
+    Design* unheard = next_.design;
+    fading_ = false;
+    Release(unheard);
+    return;
+  }
+  StartFade(wanted);
+}
+
+void Reducer::StartFade(const Voice& next) {
+  Design* replaced = fading_ ? next_.design : nullptr;
+  if (next.design == ready_) ready_ = nullptr;
+  next_ = next;
+  fading_ = true;
+  fadePosition_ = 0;
+  // A bypassed voice plays the input `latency` samples late, from the rings, which are filled
+  // only while a bypassed voice is heard or awaited: once they reach back that far, the fade
+  // starts where the input was when bypass was asked for, as the host aligns the output.
+  const int64_t needed =
+      next.enabled ? HistoryOf(*next.design, next.mode) : LatencyOf(next.design->Key(), next.mode);
+  const int64_t had = next.enabled ? next.design->SamplesRun() : dryRecorded_;
+  warmUp_ = std::max<int64_t>(0, needed - had);
+  Release(replaced);
+}
+
+void Reducer::FinishFade() {
+  Design* previous = current_.design;
+  current_ = next_;
+  fading_ = false;
+  Release(previous);
+}
+
+void Reducer::ProcessChunk(const float* const* in, float* const* out, uint32_t offset,
+                           int32_t count) {
+  // Every channel's input is taken before any output is written: a host may hand the same
+  // buffer for an input and an output.
+  const SampleLoops& loops = SampleLoopsInUse();
+  const bool recordDry = !current_.enabled || (fading_ && !next_.enabled);
+  for (int32_t c = 0; c < channels_; ++c) {
+    const float* source = in[c] + offset;
+    if (recordDry) std::copy_n(source, count, dry_[static_cast<size_t>(c)].data() + dryWrite_);
+    loops.toDoubles(source, count, input_ + c * kChunkLength);
+  }
+  dryRecorded_ = recordDry ? std::min<int64_t>(dryRecorded_ + count, kDryLength) : 0;
+  const bool twoDesigns = fading_ && next_.design != current_.design;
+  for (int32_t c = 0; c < channels_; ++c) {
+    const double* x = input_ + c * kChunkLength;
+    AdvanceDesign(current_.design, c, x, count);
+    if (twoDesigns) AdvanceDesign(next_.design, c, x, count);
+    float* target = out[c] + offset;
+    if (!fading_) {
+      Write(current_, c, x, count, target);
+    } else {
+      Mix(Render(current_, c, x, count, fromScratch_.data()),
+          Render(next_, c, x, count, toScratch_.data()), count, target);
+    }
+  }
+  current_.design->AddSamplesRun(count);
+  if (twoDesigns) next_.design->AddSamplesRun(count);
+  dryWrite_ = (dryWrite_ + count) & kDryMask;
+  if (fading_) {
+    fadePosition_ += count;
+    if (fadePosition_ >= warmUp_ + fadeLength_) FinishFade();
+  }
+}
+
+// Each design moves on once per chunk and channel, computing only the outputs a voice hears.
+void Reducer::AdvanceDesign(Design* design, int32_t channel, const double* x, int32_t count) {
+  bool smooth = false;
+  for (const Voice* voice : {&current_, fading_ ? &next_ : nullptr}) {
+    if (voice != nullptr && voice->design == design && voice->enabled &&
+        voice->mode == OutputMode::Smooth) {
+      smooth = true;
+    }
+  }
+  design->Advance(channel, x, count, smooth);
+}
+
+// Held samples go straight into the port: one rounding per kept sample, not per output.
+void Reducer::Write(const Voice& voice, int32_t channel, const double* x, int32_t count,
+                    float* out) {
+  if (voice.enabled && voice.mode == OutputMode::Hold && !voice.design->PassesThrough()) {
+    voice.design->WriteHold(out);
+    return;
+  }
+  const double* y = Render(voice, channel, x, count, fromScratch_.data());
+  for (int32_t i = 0; i < count; ++i)
+    out[i] = static_cast<float>(y[i]);
+}
+
+const double* Reducer::Render(const Voice& voice, int32_t channel, const double* x, int32_t count,
+                              double* scratch) {
+  if (!voice.enabled) {
+    const float* ring = dry_[static_cast<size_t>(channel)].data();
+    const int32_t start = dryWrite_ - LatencyOf(voice.design->Key(), voice.mode);
+    for (int32_t i = 0; i < count; ++i)
+      scratch[i] = ring[(start + i) & kDryMask];
+    return scratch;
+  }
+  if (voice.design->PassesThrough()) return x;
+  if (voice.mode == OutputMode::Smooth) return voice.design->SmoothOutput();
+  voice.design->WriteHold(scratch);
+  return scratch;
+}
+
+// A linear (equal-gain) crossfade: the voices carry one signal, in time with each other unless
+// the fade also changes the latency.
+void Reducer::Mix(const double* from, const double* to, int32_t count, float* out) const {
+  for (int32_t i = 0; i < count; ++i) {
+    const int64_t position = fadePosition_ + i - warmUp_;
+    double gain = 0.0;
+    if (position >= fadeLength_) {
+      gain = 1.0;
+    } else if (position > 0) {
+      gain = static_cast<double>(position) / fadeLength_;
+    }
+    out[i] = static_cast<float>(from[i] * (1.0 - gain) + to[i] * gain);
+  }
+}
+
+Design* Reducer::HeldDesign(DesignKey key) const {
+  if (fading_ && next_.design->Key() == key) return next_.design;
+  if (current_.design->Key() == key) return current_.design;
+  if (ready_ != nullptr && ready_->Key() == key) return ready_;
+  return nullptr;
+}
+
+bool Reducer::Holds(const Design* design) const {
+  return design == current_.design || (fading_ && design == next_.design) || design == ready_;
+}
+
+void Reducer::Release(Design* design) {
+  if (design == nullptr || Holds(design)) return;
+  if (!service_->Retire(design)) waiting_.push_back(design);  // within the reserved capacity
+}
+
+void Reducer::RetireWaiting() {
+  while (!waiting_.empty() && service_->Retire(waiting_.back()))
+    waiting_.pop_back();
+}
+
+void Reducer::DropAllDesigns() {
+  if (fading_ && next_.design != current_.design) delete next_.design;
+  delete current_.design;
+  delete ready_;
+  for (Design* design : waiting_)
+    delete design;
+  current_.design = nullptr;
+  next_.design = nullptr;
+  ready_ = nullptr;
+  fading_ = false;
+  waiting_.clear();
+}
+
+}  // namespace lv2plugin

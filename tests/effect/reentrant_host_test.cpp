@@ -1,0 +1,96 @@
+// A host that calls back into the effect from inside a request, as some hosts do when they
+// are told a parameter or a pin changed: whatever the effect pointed the request at must still
+// read the same when the nested call has returned. The host re-enters at every request of one
+// kind in turn.
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/effect/effect_fixture.h"
+
+namespace testing_support {
+namespace {
+
+// The record a request points at, decoded again now.
+host::LoggedRequest ReadAgain(const host::LoggedRequest& request) {
+  host::LoggedRequest again = request;
+  if (request.value == 0) return again;
+  if (request.format) again.format = *reinterpret_cast<const PinFormat*>(request.value);
+  if (request.parameter) {
+    again.parameter =
+        host::DecodeParamDescriptor(*reinterpret_cast<const ParamDescriptor*>(request.value));
+  }
+  return again;
+}
+
+struct ReentryCase {
+  const char* what;
+  std::function<void(host::EffectHost&)> call;  // what the host calls from inside a request
+};
+
+void PrintTo(const ReentryCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class ReentrantHostTest : public EffectTest, public ::testing::WithParamInterface<ReentryCase> {
+ protected:
+  // Everything a host does with an effect, making every kind of request.
+  void LeadALife() {
+    effect->DescribeParameters();
+    PinFormat vector = host::MakePinFormat(kPinDoubleVector, 2048);
+    effect->SetParameter(kParamPinType, &vector);
+    int32_t factor = 4;
+    effect->SetParameter(kParamFactor, &factor);
+    uint8_t checked = 1;
+    effect->SetParameter(kParamOutputConversion, &checked);
+    effect->SaveSettings();
+    effect->LoadSettings();
+    PinFormat pin{};
+    effect->GetPinInfo(0, 1, &pin);
+    effect->StartProcessing();
+    std::vector<double> in(2048, 0.5), out(512);
+    effect->ProcessSamples(in.data(), 2048, out.data(), 512, nullptr);
+    effect->StopProcessing();
+    effect->NotifyState(1, 1);
+  }
+};
+
+TEST_P(ReentrantHostTest, WhatARequestPointsAtOutlivesANestedCall) {
+  std::set<int32_t> seen;
+  for (int32_t opcode : {6, 7, 8, 9, 11, 13, 14, 27, 29, 30, 129, 130, 131, 132}) {
+    Load(PlayBufferHost(1024));
+    bool nested = false;
+    int reentries = 0;
+    effect->SetObserver([&](const host::LoggedRequest& logged) {
+      if (nested || logged.opcode != opcode) return;
+      const host::LoggedRequest request = logged;  // the log grows during the nested call
+      nested = true;
+      GetParam().call(*effect);
+      nested = false;
+      ++reentries;
+      EXPECT_EQ(host::DescribeRequest(request), host::DescribeRequest(ReadAgain(request)))
+          << "re-entered during request " << opcode;
+    });
+    LeadALife();
+    effect->SetObserver(nullptr);
+    if (reentries > 0) seen.insert(opcode);
+  }
+  EXPECT_EQ(14u, seen.size()) << "every request kind was re-entered";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NestedCalls, ReentrantHostTest,
+    ::testing::Values(
+        ReentryCase{"DescribeParameters", [](host::EffectHost& e) { e.DescribeParameters(); }},
+        ReentryCase{"SetPinType",
+                    [](host::EffectHost& e) {
+                      PinFormat format = host::MakePinFormat(kPinDoubleVector, 1000);
+                      e.SetParameter(kParamPinType, &format);
+                    }},
+        ReentryCase{"LoadSettings", [](host::EffectHost& e) { e.LoadSettings(); }},
+        ReentryCase{"StopProcessing", [](host::EffectHost& e) { e.StopProcessing(); }}),
+    [](const ::testing::TestParamInfo<ReentryCase>& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace testing_support

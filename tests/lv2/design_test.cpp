@@ -1,0 +1,128 @@
+// The plug-in's processing linked in, apart from the LV2 glue: its filters in doubles, before
+// any port format, repeat exactly the samples the module's ProcessBlock keeps however the
+// stream is cut into chunks, and the reducer gives the same bits at every vector width.
+#include "lv2/design.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "dsp/fir_decimator.h"
+#include "lv2/reducer.h"
+#include "tests/lv2/module_reference.h"
+
+namespace lv2test {
+namespace {
+
+using lv2plugin::Design;
+using lv2plugin::DesignKey;
+using lv2plugin::kChunkLength;
+
+class DesignAgainstTheModule : public testing::TestWithParam<std::tuple<int32_t, int32_t>> {};
+
+TEST_P(DesignAgainstTheModule, HoldOutputIsTheModulesKeptSamplesBitForBit) {
+  const int32_t factor = std::get<0>(GetParam());
+  const int32_t taps = std::get<1>(GetParam());
+  const std::vector<double> x = ToDoubles(Noise(20000, static_cast<uint32_t>(factor + taps)));
+  const std::vector<double> kept = ModuleKept(x, factor, taps);
+
+  std::unique_ptr<Design> design(Design::Create(DesignKey{factor, taps}, 1));
+  ASSERT_NE(design, nullptr);
+  std::vector<double> held(kChunkLength);
+  std::mt19937 engine(9);
+  std::uniform_int_distribution<int32_t> chunk(1, kChunkLength);
+  for (size_t at = 0; at < x.size();) {
+    const int32_t count = std::min<int32_t>(chunk(engine), static_cast<int32_t>(x.size() - at));
+    design->Advance(0, &x[at], count, false);
+    design->WriteHold(held.data());
+    for (int32_t i = 0; i < count; ++i) {
+      const double expected = kept[(at + static_cast<size_t>(i)) / static_cast<size_t>(factor)];
+      ASSERT_EQ(std::memcmp(&held[static_cast<size_t>(i)], &expected, sizeof expected), 0)
+          << "sample " << at + static_cast<size_t>(i);
+    }
+    at += static_cast<size_t>(count);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FactorsAndTaps, DesignAgainstTheModule,
+                         testing::Combine(testing::Values(2, 3, 4, 16, 200),
+                                          testing::Values(5, 64, 255, 1024)));
+
+// The whole reducer, driven directly in one process so that the vector width can be forced:
+// at each width Hold gives the module's kept samples as floats, and a session of changes,
+// bypasses and both outputs gives the same bits at every width.
+class InlineDesigns final : public lv2plugin::DesignService {
+ public:
+  void Attach(lv2plugin::Reducer* reducer) { reducer_ = reducer; }
+  bool RequestDesign(DesignKey key) override {
+    reducer_->OnDesigned(Design::Create(key, 2));
+    return true;
+  }
+  bool Retire(Design* design) override {
+    delete design;
+    return true;
+  }
+
+ private:
+  lv2plugin::Reducer* reducer_ = nullptr;
+};
+
+std::vector<std::vector<float>> RunSession(const std::vector<std::vector<float>>& input,
+                                           bool withChanges) {
+  InlineDesigns service;
+  lv2plugin::Reducer reducer(2, 48000.0, &service);
+  service.Attach(&reducer);
+  EXPECT_TRUE(reducer.Init());
+  lv2plugin::Controls controls;
+  controls.factor = 5;
+  controls.taps = 40;
+  reducer.Activate(controls);
+  const size_t length = input[0].size();
+  std::vector<std::vector<float>> out(2, std::vector<float>(length));
+  const std::vector<uint32_t> cuts = RandomCuts(200, 3, 2000);
+  size_t at = 0;
+  for (size_t run = 0; at < length; ++run) {
+    if (withChanges && run % 10 == 9) {
+      controls.factor = static_cast<float>(1 + (run * 7) % 13);
+      controls.taps = static_cast<float>(5 + (run * 11) % 90);
+      controls.mode = static_cast<float>((run / 10) % 2);
+      controls.enabled = (run / 10) % 3 == 2 ? 0.0f : 1.0f;
+    }
+    const uint32_t frames = static_cast<uint32_t>(std::min<size_t>(cuts[run % 200], length - at));
+    const float* in[2] = {&input[0][at], &input[1][at]};
+    float* o[2] = {&out[0][at], &out[1][at]};
+    reducer.Run(controls, in, o, frames);
+    at += frames;
+  }
+  return out;
+}
+
+TEST(Reducer, SameBitsAtEveryVectorWidthAndHoldIsTheModules) {
+  const std::vector<std::vector<float>> input = {Noise(60000, 21), Noise(60000, 22)};
+  const std::vector<double> keptLeft = ModuleKept(ToDoubles(input[0]), 5, 40);
+  std::vector<FirDecimatorWidth> widths = {FirDecimatorWidthSse2};
+  if (FirDecimatorWidthAvailable(FirDecimatorWidthAvx2)) widths.push_back(FirDecimatorWidthAvx2);
+  std::vector<std::vector<float>> firstSession;
+  for (FirDecimatorWidth width : widths) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    ASSERT_EQ(SelectFirDecimatorWidth(width), width);
+    const auto steady = RunSession(input, false);
+    for (size_t n = 0; n < steady[0].size(); ++n) {
+      const float expected = static_cast<float>(keptLeft[n / 5]);
+      ASSERT_EQ(std::memcmp(&steady[0][n], &expected, sizeof expected), 0) << "sample " << n;
+    }
+    const auto session = RunSession(input, true);
+    if (firstSession.empty()) firstSession = session;
+    EXPECT_EQ(std::memcmp(session[0].data(), firstSession[0].data(), session[0].size() * 4), 0);
+    EXPECT_EQ(std::memcmp(session[1].data(), firstSession[1].data(), session[1].size() * 4), 0);
+  }
+  SelectFirDecimatorWidth(FirDecimatorWidthWidest);
+}
+
+}  // namespace
+}  // namespace lv2test

@@ -1,0 +1,362 @@
+// The bundle loaded through lilv by a small host, as an LV2 host loads it: the module's kept
+// samples bit for bit, the delay it reports, and sessions of random runs, changes, bypasses
+// and restarts that stay finite, continuous and free of heap calls in the audio thread.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <tuple>
+#include <vector>
+
+#include "dsp/fir_filter.h"
+#include "tests/lv2/lilv_host.h"
+#include "tests/lv2/module_reference.h"
+
+namespace lv2test {
+namespace {
+
+bool SameBits(float a, float b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Output n of "Hold" repeats kept sample n / factor, rounded once to the port's float.
+void ExpectHoldOfKept(const std::vector<float>& out, const std::vector<double>& kept,
+                      int32_t factor) {
+  for (size_t n = 0; n < out.size(); ++n) {
+    const float expected = static_cast<float>(kept[n / static_cast<size_t>(factor)]);
+    ASSERT_TRUE(SameBits(out[n], expected))
+        << "sample " << n << ": " << out[n] << " against the module's " << expected;
+  }
+}
+
+// The literal "Smooth": the kept samples zero-stuffed through the module's taps, times factor.
+std::vector<float> SmoothOfKept(const std::vector<double>& kept, int32_t factor, int32_t taps,
+                                size_t length) {
+  const std::vector<double> h = ModuleTaps(factor, taps);
+  FirState* state = nullptr;
+  CreateFirState(&state, h.data(), taps, nullptr);
+  std::vector<float> y(length);
+  for (size_t n = 0; n < length; ++n) {
+    const double stuffed = n % static_cast<size_t>(factor) == 0 ? kept[n / factor] : 0.0;
+    double filtered = 0.0;
+    FirFilterOne(stuffed, &filtered, state);
+    y[n] = static_cast<float>(filtered * factor);
+  }
+  DestroyFirState(state);
+  return y;
+}
+
+class AgainstTheModule : public testing::TestWithParam<std::tuple<int32_t, int32_t>> {};
+
+// Each channel of the stereo plug-in is its own stream through its own filters; runs of any
+// length, none a multiple of the factor by design, and in place.
+TEST_P(AgainstTheModule, HoldRepeatsTheModulesKeptSamplesAndSmoothInterpolatesThem) {
+  const int32_t factor = std::get<0>(GetParam());
+  const int32_t taps = std::get<1>(GetParam());
+  constexpr size_t kLength = 30000;
+  const std::vector<std::vector<float>> input = {Noise(kLength, 1), Noise(kLength, 2)};
+  const std::vector<double> keptLeft = ModuleKept(ToDoubles(input[0]), factor, taps);
+  const std::vector<double> keptRight = ModuleKept(ToDoubles(input[1]), factor, taps);
+  for (const float mode : {0.0f, 1.0f}) {
+    for (const bool inPlace : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "mode " << mode << (inPlace ? ", in place" : ""));
+      PluginHost host(kStereoUri, Worker::kBetweenRuns);
+      ASSERT_TRUE(host.IsLoaded());
+      host.Set("factor", static_cast<float>(factor));
+      host.Set("taps", static_cast<float>(taps));
+      host.Set("mode", mode);
+      host.SetInPlace(inPlace);
+      host.Activate();
+      const auto out = host.Process(input, RandomCuts(64, factor * 7 + taps, kMaxRun));
+      if (mode == 0.0f) {
+        ExpectHoldOfKept(out[0], keptLeft, factor);
+        ExpectHoldOfKept(out[1], keptRight, factor);
+      } else {
+        // Equal values: the literal path adds products with the stuffed zeros, which can only
+        // turn a -0.0 into +0.0.
+        EXPECT_EQ(out[0], SmoothOfKept(keptLeft, factor, taps, kLength));
+        EXPECT_EQ(out[1], SmoothOfKept(keptRight, factor, taps, kLength));
+      }
+      EXPECT_EQ(host.AudioThreadHeapCalls(), 0);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(FactorsAndTaps, AgainstTheModule,
+                         testing::Values(std::make_tuple(2, 5), std::make_tuple(3, 16),
+                                         std::make_tuple(4, 64), std::make_tuple(7, 33),
+                                         std::make_tuple(16, 255), std::make_tuple(200, 1024)));
+
+TEST(Plugin, FactorOnePassesTheSignalThroughWithNoDelay) {
+  const std::vector<std::vector<float>> input = {Noise(5000, 3)};
+  for (const float mode : {0.0f, 1.0f}) {
+    PluginHost host(kMonoUri, Worker::kBetweenRuns);
+    ASSERT_TRUE(host.IsLoaded());
+    host.Set("factor", 1.0f);
+    host.Set("mode", mode);
+    host.Activate();
+    EXPECT_EQ(host.Process(input, {1000, 0, 77})[0], input[0]);
+    EXPECT_EQ(host.Latency(), 0.0f);
+  }
+}
+
+// Averaged over where the kept samples fall, the response to an impulse is centred on the
+// reported latency (rounded down for Hold when taps + factor is odd); bypassed, the impulse
+// comes out exactly that late.
+struct LatencyCase {
+  int32_t factor;
+  int32_t taps;
+  float mode;
+};
+
+class ReportedLatency : public testing::TestWithParam<LatencyCase> {};
+
+TEST_P(ReportedLatency, IsTheDelayOfAnImpulse) {
+  const LatencyCase c = GetParam();
+  const size_t length = static_cast<size_t>(3 * c.taps + 4 * c.factor + 16);
+  std::vector<double> average(length, 0.0);
+  float latency = -1.0f;
+  for (int32_t offset = 0; offset < c.factor; ++offset) {
+    PluginHost host(kMonoUri, Worker::kBetweenRuns);
+    ASSERT_TRUE(host.IsLoaded());
+    host.Set("factor", static_cast<float>(c.factor));
+    host.Set("taps", static_cast<float>(c.taps));
+    host.Set("mode", c.mode);
+    host.Activate();
+    std::vector<std::vector<float>> impulse = {std::vector<float>(length + offset, 0.0f)};
+    impulse[0][static_cast<size_t>(offset)] = 1.0f;
+    const auto out = host.Process(impulse, {333});
+    for (size_t n = 0; n < length; ++n)
+      average[n] += out[0][n + static_cast<size_t>(offset)] / c.factor;
+    latency = host.Latency();
+  }
+  double sum = 0.0;
+  double moment = 0.0;
+  for (size_t n = 0; n < length; ++n) {
+    sum += average[n];
+    moment += static_cast<double>(n) * average[n];
+  }
+  const double centre = moment / sum;
+  EXPECT_GT(sum, 0.5);  // a response to measure: near unit gain at zero frequency
+  EXPECT_LE(latency, centre + 1e-3);
+  EXPECT_GT(latency, centre - 0.5 - 1e-3);
+
+  PluginHost bypassed(kMonoUri, Worker::kBetweenRuns);
+  ASSERT_TRUE(bypassed.IsLoaded());
+  bypassed.Set("factor", static_cast<float>(c.factor));
+  bypassed.Set("taps", static_cast<float>(c.taps));
+  bypassed.Set("mode", c.mode);
+  bypassed.Set("enabled", 0.0f);
+  bypassed.Activate();
+  std::vector<std::vector<float>> impulse = {std::vector<float>(length, 0.0f)};
+  impulse[0][5] = 1.0f;
+  std::vector<float> expected(length, 0.0f);
+  expected[5 + static_cast<size_t>(latency)] = 1.0f;
+  EXPECT_EQ(bypassed.Process(impulse, {100})[0], expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, ReportedLatency,
+                         testing::Values(LatencyCase{4, 64, 0}, LatencyCase{3, 64, 0},
+                                         LatencyCase{2, 5, 0}, LatencyCase{200, 1024, 0},
+                                         LatencyCase{4, 64, 1}, LatencyCase{16, 255, 1},
+                                         LatencyCase{1, 64, 0}));
+
+// One stream cut into runs in three ways gives the same bits: with the settings fixed (worker),
+// and with changes at the same sample positions (no worker: each design is there at once).
+TEST(Plugin, OneStreamCutDifferentlyGivesTheSameOutput) {
+  const std::vector<std::vector<float>> input = {Noise(40000, 4), Noise(40000, 5)};
+  const std::vector<std::vector<uint32_t>> cuts = {
+      {kMaxRun}, RandomCuts(100, 6, kMaxRun), RandomCuts(400, 7, 300)};
+  for (const float mode : {0.0f, 1.0f}) {
+    std::vector<std::vector<float>> first;
+    for (const std::vector<uint32_t>& cut : cuts) {
+      PluginHost host(kStereoUri, Worker::kBetweenRuns);
+      ASSERT_TRUE(host.IsLoaded());
+      host.Set("factor", 5.0f);
+      host.Set("taps", 48.0f);
+      host.Set("mode", mode);
+      host.Activate();
+      const auto out = host.Process(input, cut);
+      if (first.empty()) first = out;
+      EXPECT_EQ(out, first) << "mode " << mode;
+    }
+  }
+
+  // Changes at 5000 (factor), 15000 (mode), 22000 (bypass), 30000 (taps and enabled).
+  struct Change {
+    size_t at;
+    const char* symbol;
+    float value;
+  };
+  const std::vector<Change> changes = {{5000, "factor", 8.0f},
+                                       {15000, "mode", 1.0f},
+                                       {22000, "enabled", 0.0f},
+                                       {30000, "taps", 128.0f},
+                                       {30000, "enabled", 1.0f}};
+  std::vector<float> first;
+  for (const std::vector<uint32_t>& cut : cuts) {
+    PluginHost host(kMonoUri, Worker::kNone);
+    ASSERT_TRUE(host.IsLoaded());
+    host.Activate();
+    std::vector<float> out;
+    size_t at = 0;
+    for (size_t c = 0; at < input[0].size(); ++c) {
+      size_t frames = std::min<size_t>(cut[c % cut.size()], input[0].size() - at);
+      for (const Change& change : changes) {
+        if (change.at > at && change.at < at + frames) frames = change.at - at;
+        if (change.at == at) host.Set(change.symbol, change.value);
+      }
+      std::copy_n(input[0].begin() + static_cast<std::ptrdiff_t>(at), frames, host.Input(0));
+      host.Run(static_cast<uint32_t>(frames));
+      out.insert(out.end(), host.Output(0), host.Output(0) + frames);
+      at += frames;
+    }
+    if (first.empty()) first = out;
+    EXPECT_EQ(out, first);
+  }
+}
+
+// A tone above the new Nyquist frequency is all but removed, and bypassed it comes through
+// whole: toggling bypass must ramp between the two over the crossfade, never jump. The peak
+// of each 16 samples moves by at most its share of a 10 ms fade.
+TEST(Plugin, TogglingBypassRampsInsteadOfJumping) {
+  constexpr size_t kRun = 256;
+  constexpr size_t kLength = kRun * 200;
+  PluginHost host(kMonoUri, Worker::kBetweenRuns);
+  ASSERT_TRUE(host.IsLoaded());
+  host.Activate();
+  std::vector<float> out;
+  for (size_t run = 0; run * kRun < kLength; ++run) {
+    host.Set("enabled", run % 9 < 4 ? 1.0f : 0.0f);  // toggled every few runs, also mid-fade
+    for (size_t i = 0; i < kRun; ++i) {
+      const double n = static_cast<double>(run * kRun + i);
+      host.Input(0)[i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 11000.0 * n / 48000.0));
+    }
+    host.Run(kRun);
+    out.insert(out.end(), host.Output(0), host.Output(0) + kRun);
+  }
+  double largest = 0.0;
+  double previous = 0.0;
+  // From the first toggle on, past the stream's own onset.
+  for (size_t at = 4 * kRun; at + 16 <= out.size(); at += 16) {
+    double peak = 0.0;
+    for (size_t i = at; i < at + 16; ++i)
+      peak = std::max(peak, std::fabs(static_cast<double>(out[i])));
+    if (at > 4 * kRun) largest = std::max(largest, std::fabs(peak - previous));
+    previous = peak;
+  }
+  EXPECT_LT(largest, 0.5 * 16 / 480 * 2);
+}
+
+// Random run lengths 0..8192, changes of every control at random moments (also while a fade
+// is going on), bypass toggles and restarts, with a worker as a real-time host has one.
+TEST(Plugin, RandomSessionStaysFiniteAndRunNeverTouchesTheHeap) {
+  struct Session {
+    const char* uri;
+    Worker worker;
+  };
+  for (const Session& session :
+       {Session{kMonoUri, Worker::kBetweenRuns}, Session{kStereoUri, Worker::kBetweenRuns},
+        Session{kStereoUri, Worker::kThread}}) {
+    SCOPED_TRACE(testing::Message() << session.uri << ", worker " << int(session.worker));
+    PluginHost host(session.uri, session.worker);
+    ASSERT_TRUE(host.IsLoaded());
+    host.Activate();
+    std::mt19937 engine(42);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<int> factor(1, 200);
+    std::uniform_int_distribution<int> taps(5, 2048);
+    const std::vector<uint32_t> lengths = RandomCuts(600, 8, kMaxRun);
+    for (size_t run = 0; run < lengths.size(); ++run) {
+      if (percent(engine) < 20) host.Set("factor", static_cast<float>(factor(engine)));
+      if (percent(engine) < 20) host.Set("taps", static_cast<float>(taps(engine)));
+      if (percent(engine) < 10) host.Set("mode", static_cast<float>(percent(engine) % 2));
+      if (percent(engine) < 10) host.Set("enabled", static_cast<float>(percent(engine) % 2));
+      if (percent(engine) < 2) host.Set("taps", 65536.0f);
+      if (percent(engine) < 2) {
+        host.Deactivate();
+        host.Activate();
+      }
+      host.SetInPlace(run % 3 == 0);
+      // Every fourth run is short, so that the next change lands inside the fade it started.
+      const uint32_t frames = run % 4 == 1 ? lengths[run] % 200 : lengths[run];
+      for (int c = 0; c < host.channels(); ++c) {
+        const std::vector<float> x = Noise(frames, static_cast<uint32_t>(run * 2 + c));
+        std::copy(x.begin(), x.end(), host.Input(c));
+      }
+      host.Run(frames);
+      for (int c = 0; c < host.channels(); ++c) {
+        for (uint32_t i = 0; i < frames; ++i)
+          ASSERT_TRUE(std::isfinite(host.Output(c)[i])) << "run " << run << " sample " << i;
+      }
+      ASSERT_GE(host.Latency(), 0.0f);
+      ASSERT_LE(host.Latency(), 65535.0f);
+    }
+    host.Deactivate();
+    EXPECT_EQ(host.AudioThreadHeapCalls(), 0);
+    EXPECT_GT(host.WorkerJobs(), 20);
+  }
+}
+
+// After deactivate and activate the plug-in forgets the stream before: the next one comes out
+// as from a fresh instance, for both outputs, also after a fade and in bypass.
+TEST(Plugin, ActivateStartsFromSilence) {
+  const std::vector<std::vector<float>> before = {Noise(7000, 9), Noise(7000, 10)};
+  const std::vector<std::vector<float>> after = {Noise(9000, 11), Noise(9000, 12)};
+  for (const float mode : {0.0f, 1.0f}) {
+    for (const float enabled : {1.0f, 0.0f}) {
+      PluginHost fresh(kStereoUri, Worker::kBetweenRuns);
+      ASSERT_TRUE(fresh.IsLoaded());
+      fresh.Set("mode", mode);
+      fresh.Set("enabled", enabled);
+      fresh.Activate();
+      PluginHost reused(kStereoUri, Worker::kBetweenRuns);
+      ASSERT_TRUE(reused.IsLoaded());
+      reused.Activate();
+      reused.Set("taps", 17.0f);  // a fade to other filters, then back to the defaults
+      reused.Process(before, {1000});
+      reused.Set("taps", 64.0f);
+      reused.Set("mode", mode);
+      reused.Set("enabled", enabled);
+      reused.Process(before, {700});
+      reused.Deactivate();
+      reused.Activate();
+      EXPECT_EQ(reused.Process(after, {512, 3}), fresh.Process(after, {4096}))
+          << "mode " << mode << ", enabled " << enabled;
+    }
+  }
+}
+
+// Without a worker the plug-in designs inside run(); the heap calls show that the counter
+// sees the plug-in's allocations at all.
+TEST(Plugin, WithoutAWorkerTheDesignIsMadeInRun) {
+  PluginHost host(kMonoUri, Worker::kNone);
+  ASSERT_TRUE(host.IsLoaded());
+  host.Activate();
+  host.Run(64);
+  EXPECT_EQ(host.AudioThreadHeapCalls(), 0);
+  host.Set("taps", 100.0f);
+  host.Run(64);
+  EXPECT_GT(host.AudioThreadHeapCalls(), 0);
+  EXPECT_EQ(host.WorkerJobs(), 0);
+}
+
+// A host whose response queue is full drops the design the worker made; a later run asks
+// again, so the change still takes effect.
+TEST(Plugin, AResponseTheHostCouldNotQueueIsAskedForAgain) {
+  PluginHost host(kMonoUri, Worker::kBetweenRuns);
+  ASSERT_TRUE(host.IsLoaded());
+  host.Set("factor", 4.0f);
+  host.Set("taps", 64.0f);
+  host.Activate();
+  host.Run(256);
+  host.RefuseResponses(1);
+  host.Set("factor", 8.0f);
+  for (int run = 0; run < 16; ++run)
+    host.Run(1024);
+  EXPECT_EQ(host.Latency(), 35.0f);  // (taps - 1) / 2 + (factor - 1) / 2, rounded down
+}
+
+}  // namespace
+}  // namespace lv2test
