@@ -77,8 +77,14 @@ ModuleRun::ModuleRun(const host::Module& module, const DecimationCase& c,
   effect_->GetParameter(kParamTaps, &taps);
   effect_->GetParameter(kParamFactor, &factor);
   ready_ = taps == c.taps && factor == c.factor && c.blockLength % c.factor == 0;
+  // What the start takes, without what the host's log of its requests takes: a first run
+  // grows the log to its size, and the entries of the second are dropped before counting.
+  effect_->StartProcessing();
+  effect_->StopProcessing();
+  effect_->ClearLog();
   const int64_t before = HeapBytesInUse();
   effect_->StartProcessing();
+  effect_->ClearLog();
   startBytes_ = HeapBytesInUse() - before;
 }
 

@@ -80,7 +80,8 @@ class ModuleRun : public BlockRun {
 
   // The effect exists and took the case's taps and factor.
   bool Ready() const { return ready_; }
-  // Heap bytes StartProcessing took (0 where the C library does not tell).
+  // Heap bytes StartProcessing took and holds while processing (0 where the C library does
+  // not tell).
   int64_t StartBytes() const { return startBytes_; }
   void Block() override;
   const double* Outputs() const override { return outputs_; }

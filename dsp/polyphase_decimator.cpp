@@ -262,8 +262,17 @@ int64_t StreamDoubles(const PolyphaseDecimator* d) {
   return d->form == StreamForm::kRunningSums ? rows * d->kernels->width : rows * d->phaseCount;
 }
 
+// A silent start. Of the history only the rows before the first sample are cleared: every
+// other row is written before an output reads it, and a block from a host that announces a
+// huge one is not touched all over.
 void ClearStream(PolyphaseDecimator* d) {
-  std::memset(d->stream, 0, sizeof(double) * static_cast<size_t>(StreamDoubles(d)));
+  if (d->form == StreamForm::kRunningSums) {
+    std::memset(d->stream, 0, sizeof(double) * static_cast<size_t>(StreamDoubles(d)));
+  } else {
+    const size_t rowsBefore = static_cast<size_t>(d->reachRows) + 1;
+    for (int32_t p = 0; p < d->phaseCount; ++p)
+      std::memset(d->stream + int64_t{p} * d->phaseStride, 0, sizeof(double) * rowsBefore);
+  }
   d->nextOutput = 0;
   d->phase = 0;
   d->firstRow = 0;
