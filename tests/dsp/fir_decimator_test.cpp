@@ -11,12 +11,16 @@
 #include "dsp/fir_filter.h"
 #include "dsp/subsample.h"
 #include "tests/dsp/random_samples.h"
+#include "tests/dsp/stream_cuts.h"
 #include "tests/dsp/vector_widths.h"
 
 namespace {
 
 using testing_support::AvailableWidths;
+using testing_support::CutLengths;
 using testing_support::MixedSamples;
+using testing_support::StreamCut;
+using testing_support::WidthForcingTest;
 
 constexpr double kUnwritten = -777.0;
 
@@ -81,35 +85,13 @@ std::vector<double> Decimate(const double* x, int32_t length, int32_t factor, in
   return kept;
 }
 
-// Block lengths, used in turn until the stream ends.
-struct Cut {
-  const char* name;
-  std::vector<int32_t> lengths;
-  bool timesFactor;  // the lengths count groups of factor samples
-};
-
-const Cut kCuts[] = {
+const StreamCut kCuts[] = {
     {"one block", {1 << 20}, false},
     {"whole groups", {1, 7, 3000, 1}, true},
     {"ragged", {1, 2, 1500, 3, 700, 5, 64, 1023}, false},
 };
 
-std::vector<int32_t> BlockLengths(const Cut& cut, int32_t factor, int32_t total) {
-  std::vector<int32_t> lengths;
-  for (int32_t c = 0, at = 0; at < total; ++c) {
-    const int32_t length = cut.lengths[static_cast<size_t>(c) % cut.lengths.size()];
-    const int64_t wanted = cut.timesFactor ? int64_t{length} * factor : length;
-    lengths.push_back(static_cast<int32_t>(wanted < total - at ? wanted : total - at));
-    at += lengths.back();
-  }
-  return lengths;
-}
-
-// Restores the widest width after each test that forces one.
-class FirDecimatorTest : public testing::Test {
- protected:
-  void TearDown() override { SelectFirDecimatorWidth(FirDecimatorWidthWidest); }
-};
+using FirDecimatorTest = WidthForcingTest;
 
 class FirDecimatorIdentity : public FirDecimatorTest,
                              public testing::WithParamInterface<std::tuple<int32_t, int32_t>> {};
@@ -126,7 +108,7 @@ TEST_P(FirDecimatorIdentity, MatchesFilterThenSubsampleBitForBit) {
   const std::vector<double> x = MixedSamples(total, 7u * static_cast<uint32_t>(factor));
   const std::vector<double> tail = MixedSamples(40, 99);
 
-  for (const Cut& cut : kCuts) {
+  for (const StreamCut& cut : kCuts) {
     for (FirDecimatorWidth width : AvailableWidths()) {
       for (Workspace workspace : {Workspace::kNone, Workspace::kTooSmall, Workspace::kSized}) {
         SCOPED_TRACE(testing::Message() << cut.name << ", width " << width << ", workspace "
@@ -137,7 +119,7 @@ TEST_P(FirDecimatorIdentity, MatchesFilterThenSubsampleBitForBit) {
         int32_t literalPhase = 0;
         int32_t blockPhase = 0;
         int32_t at = 0;
-        for (int32_t length : BlockLengths(cut, factor, total)) {
+        for (int32_t length : CutLengths(cut, factor, total)) {
           const std::vector<double> expected =
               FilterThenSubsample(&x[at], length, factor, &literalPhase, literal.get());
           const std::vector<double> got =

@@ -12,12 +12,16 @@
 #include "dsp/fir_filter.h"
 #include "dsp/subsample.h"
 #include "tests/dsp/random_samples.h"
+#include "tests/dsp/stream_cuts.h"
 #include "tests/dsp/vector_widths.h"
 
 namespace {
 
 using testing_support::AvailableWidths;
+using testing_support::CutLengths;
 using testing_support::MixedSamples;
+using testing_support::StreamCut;
+using testing_support::WidthForcingTest;
 
 constexpr double kUnwritten = -777.0;
 
@@ -89,14 +93,7 @@ void RunOnce(PolyphaseDecimator* d, const double* x, int32_t length, Buffers buf
   out->insert(out->end(), dst, dst + written);
 }
 
-// Run lengths, used in turn until the stream ends.
-struct Cut {
-  const char* name;
-  std::vector<int32_t> lengths;
-  bool timesFactor;  // the lengths count groups of factor samples (whole blocks from phase 0)
-};
-
-const Cut kCuts[] = {
+const StreamCut kCuts[] = {
     {"whole stream", {1 << 20}, false},
     {"whole groups", {1, 7, 3, 1}, true},
     {"ragged, empty runs among them", {1, 0, 2, 150, 3, 0, 70, 5, 64, 99}, false},
@@ -106,22 +103,7 @@ const Cut kCuts[] = {
 // the samples; runs longer than the largest block are taken in pieces.
 constexpr int32_t kMaxBlocks[] = {16, 128};
 
-std::vector<int32_t> RunLengths(const Cut& cut, int32_t factor, int32_t total) {
-  std::vector<int32_t> lengths;
-  for (int32_t c = 0, at = 0; at < total; ++c) {
-    const int32_t length = cut.lengths[static_cast<size_t>(c) % cut.lengths.size()];
-    const int64_t wanted = cut.timesFactor ? int64_t{length} * factor : length;
-    lengths.push_back(static_cast<int32_t>(wanted < total - at ? wanted : total - at));
-    at += lengths.back();
-  }
-  return lengths;
-}
-
-// Restores the widest width after each test that forces one.
-class PolyphaseDecimatorTest : public testing::Test {
- protected:
-  void TearDown() override { SelectFirDecimatorWidth(FirDecimatorWidthWidest); }
-};
+using PolyphaseDecimatorTest = WidthForcingTest;
 
 class PolyphaseIdentity : public PolyphaseDecimatorTest,
                           public testing::WithParamInterface<std::tuple<int32_t, int32_t>> {};
@@ -138,8 +120,8 @@ TEST_P(PolyphaseIdentity, MatchesFilterThenSubsampleBitForBit) {
   const std::vector<double> x = MixedSamples(total, 7u * static_cast<uint32_t>(factor), true);
   const std::vector<double> expected = FilterThenSubsample(taps, x, factor);
 
-  for (const Cut& cut : kCuts) {
-    const std::vector<int32_t> lengths = RunLengths(cut, factor, total);
+  for (const StreamCut& cut : kCuts) {
+    const std::vector<int32_t> lengths = CutLengths(cut, factor, total);
     const int32_t longest = *std::max_element(lengths.begin(), lengths.end());
     for (int32_t maxBlock : kMaxBlocks) {
       for (FirDecimatorWidth width : AvailableWidths()) {

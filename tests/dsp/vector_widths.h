@@ -2,6 +2,8 @@
 // compare every width with the literal path.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "dsp/fir_decimator.h"
@@ -16,5 +18,11 @@ inline std::vector<FirDecimatorWidth> AvailableWidths() {
   }
   return widths;
 }
+
+// Tests that force a width: the widest is in use again after each.
+class WidthForcingTest : public testing::Test {
+ protected:
+  void TearDown() override { SelectFirDecimatorWidth(FirDecimatorWidthWidest); }
+};
 
 }  // namespace testing_support
