@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <tuple>
@@ -27,6 +28,13 @@ constexpr double kUnwritten = -777.0;
 
 bool SameBits(const double* a, const double* b, size_t count) {
   return std::memcmp(a, b, count * sizeof(double)) == 0;
+}
+
+// The same bits, except that a NaN matches any NaN: where two NaNs meet in an addition, which
+// one's sign and payload the sum keeps depends on the operands' order in the instruction, and
+// compilers treat addition as commutative, so FirFilterOne's own NaNs differ between builds.
+bool SameOutput(double a, double b) {
+  return (std::isnan(a) && std::isnan(b)) || SameBits(&a, &b, 1);
 }
 
 // The literal path over the whole stream: FirFilterOne for every sample, then Subsample from
@@ -109,7 +117,7 @@ class PolyphaseIdentity : public PolyphaseDecimatorTest,
                           public testing::WithParamInterface<std::tuple<int32_t, int32_t>> {};
 
 // For every cut of the stream, every width and every way of handing the buffers over: the bits
-// of the literal path, with infinities and NaNs in the stream. The streams are long against the
+// of the literal path (NaNs where it has NaNs), with infinities and NaNs in the stream. The streams are long against the
 // largest block, so the history moves to its front many times.
 TEST_P(PolyphaseIdentity, MatchesFilterThenSubsampleBitForBit) {
   const int32_t tapCount = std::get<0>(GetParam());
@@ -142,8 +150,10 @@ TEST_P(PolyphaseIdentity, MatchesFilterThenSubsampleBitForBit) {
             ASSERT_EQ(PolyphaseDecimatorPhase(d.get()), (factor - at % factor) % factor);
           }
           ASSERT_EQ(got.size(), expected.size());
-          for (size_t k = 0; k < got.size(); ++k)
-            ASSERT_TRUE(SameBits(&got[k], &expected[k], 1)) << "output " << k;
+          for (size_t k = 0; k < got.size(); ++k) {
+            ASSERT_TRUE(SameOutput(got[k], expected[k]))
+                << "output " << k << ": " << got[k] << " for " << expected[k];
+          }
         }
       }
     }
