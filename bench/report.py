@@ -128,6 +128,13 @@ def tap_outputs(rate, taps, factor):
     return None if rate is None else rate / factor * taps
 
 
+def main_cases():
+    """(taps, factor, block) of the main table, in its order."""
+    for taps in TAPS:
+        for factor in FACTORS:
+            yield taps, factor, MAIN_BLOCK[factor]
+
+
 def main(native_path, scipy_path, i686_path, processor):
     measures, context = native_measures(native_path)
     csv_measures(scipy_path, measures, has_bits=False)
@@ -168,15 +175,11 @@ def main(native_path, scipy_path, i686_path, processor):
     print(f"Blocks of 1024 samples (1000 at factor 200), M input samples/s:")
     print()
     rows = []
-    for taps in TAPS:
-        for factor in FACTORS:
-            block = MAIN_BLOCK[factor]
-            g = lambda runner: r.get(runner, taps, factor, block)
-            rows.append([str(taps), str(factor), with_spread(g("object")),
-                         with_spread(g("object_inplace")), with_spread(g("module")),
-                         with_spread(g("module_inplace")), with_spread(g("literal")),
-                         with_spread(g("liquid")), with_spread(g("scipy")),
-                         with_spread(g("scipy_whole"))])
+    for taps, factor, block in main_cases():
+        rows.append([str(taps), str(factor)] +
+                    [with_spread(r.get(runner, taps, factor, block)) for runner in
+                     ("object", "object_inplace", "module", "module_inplace", "literal", "liquid",
+                      "scipy", "scipy_whole")])
     table(["taps", "factor", "object", "object in place", "module", "module in place", "literal",
            "liquid (scalar build)", "scipy per block", "scipy whole"], rows)
 
@@ -186,30 +189,28 @@ def main(native_path, scipy_path, i686_path, processor):
           "32 per tap + 16 per block sample; bits: output equal to the literal path's.")
     print()
     rows = []
-    for taps in TAPS:
-        for factor in FACTORS:
-            block = MAIN_BLOCK[factor]
-            rate = lambda runner: r.rate(runner, taps, factor, block)
-            obj = rate("object")
-            cells = [str(taps), str(factor), times(ratio(rate("object_inplace"), obj)),
-                     times(ratio(rate("module_inplace"), rate("module"))),
-                     times(ratio(obj, rate("literal")), 0), times(ratio(obj, rate("liquid")), 1),
-                     times(ratio(obj, rate("scipy")), 1), times(ratio(obj, rate("scipy_whole")), 1)]
-            for w, runner in ((2, "object_sse2"), (4, "object_avx2"), (8, "object_avx512")):
-                value = tap_outputs(rate(runner), taps, factor)
-                fraction = ratio(value, limits[w])
-                cells.append("-" if value is None else f"{value / 1e9:.2f} ({fraction:.2f})")
-            m = r.get("object", taps, factor, block)
-            module = r.get("module", taps, factor, block)
-            budget = 32 * taps + 16 * block
-            cells.append("-" if m is None else f"{m.counters.get('bytes', 0):.0f} / {budget}")
-            cells.append("-" if module is None else f"{module.counters.get('start_bytes', 0):.0f}")
-            bits = [r.get(x, taps, factor, block) for x in
-                    ("object", "object_inplace", "module", "module_inplace", "object_sse2",
-                     "object_avx2", "object_avx512")]
-            cells.append("ok" if all(b.counters.get("bits_ok", 0) == 1 for b in bits if b)
-                         else "DIFFER")
-            rows.append(cells)
+    for taps, factor, block in main_cases():
+        rate = lambda runner: r.rate(runner, taps, factor, block)
+        obj = rate("object")
+        cells = [str(taps), str(factor), times(ratio(rate("object_inplace"), obj)),
+                 times(ratio(rate("module_inplace"), rate("module"))),
+                 times(ratio(obj, rate("literal")), 0), times(ratio(obj, rate("liquid")), 1),
+                 times(ratio(obj, rate("scipy")), 1), times(ratio(obj, rate("scipy_whole")), 1)]
+        for w, runner in ((2, "object_sse2"), (4, "object_avx2"), (8, "object_avx512")):
+            value = tap_outputs(rate(runner), taps, factor)
+            fraction = ratio(value, limits[w])
+            cells.append("-" if value is None else f"{value / 1e9:.2f} ({fraction:.2f})")
+        m = r.get("object", taps, factor, block)
+        module = r.get("module", taps, factor, block)
+        budget = 32 * taps + 16 * block
+        cells.append("-" if m is None else f"{m.counters.get('bytes', 0):.0f} / {budget}")
+        cells.append("-" if module is None else f"{module.counters.get('start_bytes', 0):.0f}")
+        bits = [r.get(x, taps, factor, block) for x in
+                ("object", "object_inplace", "module", "module_inplace", "object_sse2",
+                 "object_avx2", "object_avx512")]
+        cells.append("ok" if all(b.counters.get("bits_ok", 0) == 1 for b in bits if b)
+                     else "DIFFER")
+        rows.append(cells)
     table(["taps", "factor", "in place / apart", "module in place / apart", "/literal",
            "/liquid", "/scipy", "/scipy whole", "SSE2", "AVX2", "AVX-512", "bytes / budget",
            "module start bytes", "bits"], rows)
@@ -245,20 +246,18 @@ def main(native_path, scipy_path, i686_path, processor):
           f"{WIDTH_NAMES.get(width, '?')}), M input samples/s:")
     print()
     rows = []
-    for taps in TAPS:
-        for factor in FACTORS:
-            block = MAIN_BLOCK[factor]
-            g = lambda runner: r.get(runner, taps, factor, block)
-            rate = lambda runner: r.rate(runner, taps, factor, block)
-            bits = all(g(x).counters.get("bits_ok", 0) == 1 for x in
-                       ("i686_dll", "i686_dll_inplace", "i686_object", "i686_object_sse2")
-                       if g(x))
-            rows.append([str(taps), str(factor), with_spread(g("i686_dll")),
-                         with_spread(g("i686_dll_inplace")), with_spread(g("i686_object")),
-                         with_spread(g("i686_object_sse2")), with_spread(g("i686_literal")),
-                         times(ratio(rate("i686_dll"), rate("i686_literal")), 1),
-                         times(ratio(rate("i686_object"), rate("i686_literal")), 1),
-                         "ok" if bits else "DIFFER"])
+    for taps, factor, block in main_cases():
+        g = lambda runner: r.get(runner, taps, factor, block)
+        rate = lambda runner: r.rate(runner, taps, factor, block)
+        bits = all(g(x).counters.get("bits_ok", 0) == 1 for x in
+                   ("i686_dll", "i686_dll_inplace", "i686_object", "i686_object_sse2")
+                   if g(x))
+        rows.append([str(taps), str(factor), with_spread(g("i686_dll")),
+                     with_spread(g("i686_dll_inplace")), with_spread(g("i686_object")),
+                     with_spread(g("i686_object_sse2")), with_spread(g("i686_literal")),
+                     times(ratio(rate("i686_dll"), rate("i686_literal")), 1),
+                     times(ratio(rate("i686_object"), rate("i686_literal")), 1),
+                     "ok" if bits else "DIFFER"])
     table(["taps", "factor", "dll", "dll in place", "object", "object SSE2", "literal",
            "dll/literal", "object/literal", "bits"], rows)
 
@@ -268,7 +267,7 @@ def main(native_path, scipy_path, i686_path, processor):
 def goals(r, limits, clock, latency, straddling, aligned):
     print("Goals:")
     print()
-    mains = [(t, f, MAIN_BLOCK[f]) for t in TAPS for f in FACTORS]
+    mains = list(main_cases())
 
     def worst(values):
         values = [v for v in values if v[0] is not None]

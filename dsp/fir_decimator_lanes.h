@@ -21,7 +21,8 @@
 //   Broadcast(p)                  *p in every lane
 //   BroadcastTaps(p, out)         out[c] holds p[c] in every lane, c < kWidth
 //   Load(p)                       lane l is p[l]
-//   FirstLanes(n)                 the mask of lanes 0 .. n-1, 0 < n < kWidth
+//   FirstLanes(n)                 the mask of lanes 0 .. n-1, 0 < n < kWidth (SharedPass, for
+//                                 AVX-512 alone, takes 0 <= n <= kWidth)
 //   LoadFirst(p, mask)            lane l is p[l] for the lanes of mask, nothing else is read
 //   StoreFirst(p, v, mask)        lane l to p[l] for the lanes of mask, nothing else is written
 //   LoadColumns(rows, i, out)     lane l of out[c] is rows[l][i + c], c < kWidth
@@ -156,7 +157,7 @@ struct PhasePass {
 // the last rows, and two strands keep enough additions in flight there. Which groups read a
 // row changes only every few rows, so the rows go in stretches, each run by code made for its
 // range of groups.
-template <class Lanes, int Groups>
+template <class Lanes, int Groups, bool kLastPass>
 class SharedPass {
  public:
   static void Run(const SharedPhaseJob& job, int32_t firstOutput) {
@@ -235,9 +236,11 @@ class SharedPass {
   }
 
   // Row offsets r0 .. r1-1, phases p0 .. p1-1 of each, for groups Lo .. Hi of every strand.
+  // A function of its own: a stretch is long enough to pay for the call, and each stays small
+  // enough for the compiler to keep its accumulators in registers quickly.
   template <int Lo, int Hi>
-  __attribute__((always_inline)) void Rows(Vector* acc, int32_t r0, int32_t r1, int32_t p0,
-                                           int32_t p1) const {
+  __attribute__((noinline)) void Rows(Vector* acc, int32_t r0, int32_t r1, int32_t p0,
+                                      int32_t p1) const {
     // In locals, so that the accumulators stay in registers from row to row.
     constexpr int kCount = Hi - Lo + 1;
     Vector local[kStrands * kCount];
@@ -261,15 +264,15 @@ class SharedPass {
     const int64_t tapStride = tapStride_;
     // Strand s reads kWidth * kStrandGroups * s rows further on.
     constexpr int32_t kStrandRows = kWidth * kStrandGroups;
-    // Rows from here on reach past the last row in the last strand and load only their first
-    // lanes there.
-    int32_t partialFrom = rowLimit_ - firstOutput_ - kStrandRows * (kStrands - 1) - kWidth + 2;
-    if (partialFrom < r0) partialFrom = r0;
     // Row offset r starts at phases[firstOutput + r]; group g's tap (r - g * kWidth) * factor
     // + p lies at tap - g, tap = taps[((r % kWidth) * factor + p) * tapStride + r / kWidth].
     const double* rowColumn = job_.phases + firstOutput_ + r0 + p0 * stride;
     int32_t lane = r0 % kWidth;
     const double* rowTap = job_.taps + (lane * factor + p0) * tapStride + r0 / kWidth;
+    // Only the last pass reaches the last row: from this row offset on, its vectors reach
+    // past it in the last strand.
+    const int32_t partialFrom =
+        kLastPass ? rowLimit_ - firstOutput_ - kStrandRows * (kStrands - 1) - kWidth + 2 : r1;
     for (int32_t r = r0; r < r1; ++r) {
       const double* column = rowColumn;
       const double* tap = rowTap;
@@ -283,22 +286,17 @@ class SharedPass {
           Add<Lo, Hi>(acc, tap, sample);
         }
       } else {
-        // Lanes past the last row belong to no output.
+        // Lanes past the last row belong to no output and read nothing.
         typename Lanes::Mask mask[kStrands];
-        int32_t lanes[kStrands];
         for (int s = 0; s < kStrands; ++s) {
-          lanes[s] = rowLimit_ - firstOutput_ - s * kStrandRows - r + 1;
-          mask[s] = Lanes::FirstLanes(lanes[s] > 0 && lanes[s] < kWidth ? lanes[s] : 1);
+          const int32_t lanes = rowLimit_ - firstOutput_ - s * kStrandRows - r + 1;
+          mask[s] = Lanes::FirstLanes(lanes < 0 ? 0 : (lanes > kWidth ? kWidth : lanes));
         }
         for (int32_t p = p0; p < p1; ++p, column += stride, tap += tapStride) {
           Vector sample[kStrands];
           for (int s = 0; s < kStrands; ++s) {
-            const double* at = column + s * kStrandRows;
-            if (lanes[s] >= kWidth) {
-              sample[s] = Lanes::Load(at);
-            } else {
-              sample[s] = lanes[s] > 0 ? Lanes::LoadFirst(at, mask[s]) : Lanes::Zero();
-            }
+            sample[s] = Lanes::LoadFirst(column + s * kStrandRows, mask[s]);
+            InRegister(sample[s]);
           }
           Add<Lo, Hi>(acc, tap, sample);
         }
@@ -400,10 +398,6 @@ int32_t OutputsOf(const PhaseJob& job) {
   return job.count;
 }
 template <class Lanes>
-int32_t OutputsOf(const SharedPhaseJob& job) {
-  return job.phases.count;
-}
-template <class Lanes>
 int32_t OutputsOf(const RunningJob& job) {
   return job.groups * Lanes::kWidth;
 }
@@ -432,9 +426,31 @@ void DecimateFromHistory(const PhaseJob& job) {
   RunPasses<PhasePass, Lanes, Lanes::kPhaseGroups>(job);
 }
 
+// The last pass of the shared kernel with `groups` groups or more: a power of two, which keeps
+// its variants few (each is code for every range of groups a row may serve); the groups past
+// the job's end read nothing and store nothing.
+template <class Lanes, int Groups>
+void RunLastSharedPass(const SharedPhaseJob& job, int32_t firstOutput, int32_t groups) {
+  if constexpr (Groups > 1) {
+    if (groups <= Groups / 2) {
+      RunLastSharedPass<Lanes, Groups / 2>(job, firstOutput, groups);
+      return;
+    }
+  }
+  SharedPass<Lanes, Groups, true>::Run(job, firstOutput);
+}
+
 template <class Lanes>
 void DecimateFromHistoryShared(const SharedPhaseJob& job) {
-  RunPasses<SharedPass, Lanes, Lanes::kPhaseGroups>(job);
+  constexpr int kGroups = Lanes::kPhaseGroups;
+  constexpr int32_t kPerPass = Lanes::kWidth * kGroups;
+  const int32_t count = job.phases.count;
+  int32_t output = 0;
+  // Every pass but the last stays clear of the last row, which needs masks.
+  for (; count - output > kPerPass; output += kPerPass)
+    SharedPass<Lanes, kGroups, false>::Run(job, output);
+  const int32_t left = count - output;
+  RunLastSharedPass<Lanes, kGroups>(job, output, (left + Lanes::kWidth - 1) / Lanes::kWidth);
 }
 
 template <class Lanes>
