@@ -185,8 +185,9 @@ def main(native_path, scipy_path, i686_path, processor):
 
     # Main table: ratios, widths and memory.
     print("The same, as ratios; per width, the object with that width forced in G tap-outputs/s "
-          "and its fraction of that width's port limit; the bytes one decimator holds against "
-          "32 per tap + 16 per block sample; bits: output equal to the literal path's.")
+          "and its fraction of that width's port limit (± the spread of the object's runs); the "
+          "bytes one decimator holds against 32 per tap + 16 per block sample, and the heap "
+          "bytes the module's start holds; bits: output equal to the literal path's.")
     print()
     rows = []
     for taps, factor, block in main_cases():
@@ -199,7 +200,9 @@ def main(native_path, scipy_path, i686_path, processor):
         for w, runner in ((2, "object_sse2"), (4, "object_avx2"), (8, "object_avx512")):
             value = tap_outputs(rate(runner), taps, factor)
             fraction = ratio(value, limits[w])
-            cells.append("-" if value is None else f"{value / 1e9:.2f} ({fraction:.2f})")
+            spread = r.get(runner, taps, factor, block)
+            cells.append("-" if value is None else
+                         f"{value / 1e9:.2f} ({fraction:.2f} ±{100 * spread.spread():.0f}%)")
         m = r.get("object", taps, factor, block)
         module = r.get("module", taps, factor, block)
         budget = 32 * taps + 16 * block
