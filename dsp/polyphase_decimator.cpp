@@ -28,7 +28,8 @@ enum class StreamForm {
 // array on a 64-byte boundary.
 struct PolyphaseDecimator {
   uint32_t tag;                      // kPolyphaseDecimatorTag while live
-  const DecimationKernels* kernels;  // the vector width in use when it was built
+  const DecimationKernels* kernels;  // the width its form runs at: the one in use when it was
+                                     // built, or a narrower one where running sums run faster
   StreamForm form;                   // how the stream is kept
   int32_t tapCount;                  // N >= 1
   int32_t factor;                    // >= 1
@@ -70,8 +71,8 @@ constexpr int64_t kSharedMinRowsPerLane = 2;
 // slack, in doubles.
 constexpr int64_t kFixedDoubles =
     (RoundUpToAlignment(sizeof(PolyphaseDecimator)) + 2 * AlignedMemoryAlignment + 8) / 8;
-// About what one call of memmove costs beyond its copying, in doubles copied.
-constexpr int64_t kRowsPerMoveCall = 16;
+// About what one call of memmove costs beyond its copying, in rows of one phase (doubles).
+constexpr int64_t kMoveCallRows = 16;
 
 // Sizes of one decimator's block, in 64 bits so that oversized arguments show as a block too
 // large rather than as an overflow.
@@ -299,7 +300,7 @@ void MoveRowsToFront(PolyphaseDecimator* d, int64_t firstNeeded, int64_t written
   d->firstRow = firstNeeded;
   // Many short phases go faster in one move of the whole history: each phase's tail then takes
   // the next phase's first rows, which are past its rows written and written before read.
-  if (stride - rows < rows + kRowsPerMoveCall) {
+  if (stride - rows < rows + kMoveCallRows) {
     std::memmove(d->stream, d->stream + shift,
                  sizeof(double) * static_cast<size_t>(d->phaseCount * stride - shift));
     return;

@@ -20,7 +20,9 @@
 struct PolyphaseDecimator;
 
 // Builds a decimator with a silent history whose next output is the next run's first sample.
-// The vector width in use (SelectFirDecimatorWidth) when it is built is the one it keeps.
+// It keeps the vector width in use when it is built (SelectFirDecimatorWidth), or a narrower
+// one where that runs its form faster, and the form that suits the largest block: the samples
+// in polyphase form, or for short blocks each output's running sum.
 //   decimator:      written with the new handle on success, untouched otherwise
 //   taps:           [size: tapCount] in designed order, read only during the call
 //   tapCount:       N >= 1

@@ -117,8 +117,8 @@ class PolyphaseIdentity : public PolyphaseDecimatorTest,
                           public testing::WithParamInterface<std::tuple<int32_t, int32_t>> {};
 
 // For every cut of the stream, every width and every way of handing the buffers over: the bits
-// of the literal path (NaNs where it has NaNs), with infinities and NaNs in the stream. The streams are long against the
-// largest block, so the history moves to its front many times.
+// of the literal path (NaNs where it has NaNs), with infinities and NaNs in the stream. The streams
+// are long against the largest block, so the history moves to its front many times.
 TEST_P(PolyphaseIdentity, MatchesFilterThenSubsampleBitForBit) {
   const int32_t tapCount = std::get<0>(GetParam());
   const int32_t factor = std::get<1>(GetParam());
