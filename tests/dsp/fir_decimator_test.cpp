@@ -99,6 +99,38 @@ class FirDecimatorIdentity : public FirDecimatorTest,
 // For every cut of the stream, every width and every kind of workspace: the same bits as the
 // literal path, block by block, and the same state after each block, so that FirFilterOne goes
 // on seamlessly afterwards.
+// What the literal path leaves after one block: its outputs and its state.
+struct LiteralBlock {
+  std::vector<double> kept;    // the kept outputs
+  int32_t phase;               // Subsample's phase for the next block
+  int32_t writeIndex;          // the state's
+  std::vector<double> window;  // the tapCount latest samples
+};
+
+// The literal path over the stream cut as `lengths` says, block by block, then over `tail`
+// one sample at a time.
+std::vector<LiteralBlock> LiteralBlocks(const std::vector<double>& taps,
+                                        const std::vector<double>& x,
+                                        const std::vector<int32_t>& lengths, int32_t factor,
+                                        const std::vector<double>& tail,
+                                        std::vector<double>* tailOutputs) {
+  Fir literal(taps);
+  std::vector<LiteralBlock> blocks;
+  int32_t phase = 0;
+  int32_t at = 0;
+  for (int32_t length : lengths) {
+    std::vector<double> kept = FilterThenSubsample(&x[at], length, factor, &phase, literal.get());
+    blocks.push_back({kept, phase, literal.get()->writeIndex, Window(literal.get())});
+    at += length;
+  }
+  for (double sample : tail) {
+    double y = 0.0;
+    FirFilterOne(sample, &y, literal.get());
+    tailOutputs->push_back(y);
+  }
+  return blocks;
+}
+
 TEST_P(FirDecimatorIdentity, MatchesFilterThenSubsampleBitForBit) {
   const int32_t tapCount = std::get<0>(GetParam());
   const int32_t factor = std::get<1>(GetParam());
@@ -109,33 +141,32 @@ TEST_P(FirDecimatorIdentity, MatchesFilterThenSubsampleBitForBit) {
   const std::vector<double> tail = MixedSamples(40, 99);
 
   for (const StreamCut& cut : kCuts) {
+    const std::vector<int32_t> lengths = CutLengths(cut, factor, total);
+    std::vector<double> tailOutputs;
+    const std::vector<LiteralBlock> literal =
+        LiteralBlocks(taps, x, lengths, factor, tail, &tailOutputs);
     for (FirDecimatorWidth width : AvailableWidths()) {
       for (Workspace workspace : {Workspace::kNone, Workspace::kTooSmall, Workspace::kSized}) {
         SCOPED_TRACE(testing::Message() << cut.name << ", width " << width << ", workspace "
                                         << static_cast<int>(workspace));
         ASSERT_EQ(SelectFirDecimatorWidth(width), width);
-        Fir literal(taps);
         Fir block(taps);
-        int32_t literalPhase = 0;
         int32_t blockPhase = 0;
         int32_t at = 0;
-        for (int32_t length : CutLengths(cut, factor, total)) {
-          const std::vector<double> expected =
-              FilterThenSubsample(&x[at], length, factor, &literalPhase, literal.get());
+        for (size_t b = 0; b < lengths.size(); ++b) {
+          const int32_t length = lengths[b];
           const std::vector<double> got =
               Decimate(&x[at], length, factor, &blockPhase, block.get(), workspace);
-          ASSERT_TRUE(SameBits(got, expected)) << "block at " << at << ", length " << length;
-          ASSERT_EQ(blockPhase, literalPhase);
-          ASSERT_EQ(block.get()->writeIndex, literal.get()->writeIndex);
-          ASSERT_TRUE(SameBits(Window(block.get()), Window(literal.get())));
+          ASSERT_TRUE(SameBits(got, literal[b].kept)) << "block at " << at << ", length " << length;
+          ASSERT_EQ(blockPhase, literal[b].phase);
+          ASSERT_EQ(block.get()->writeIndex, literal[b].writeIndex);
+          ASSERT_TRUE(SameBits(Window(block.get()), literal[b].window));
           at += length;
         }
-        for (double sample : tail) {
-          double fromLiteral = 0.0;
+        for (size_t i = 0; i < tail.size(); ++i) {
           double fromBlock = 1.0;
-          FirFilterOne(sample, &fromLiteral, literal.get());
-          FirFilterOne(sample, &fromBlock, block.get());
-          ASSERT_EQ(std::memcmp(&fromLiteral, &fromBlock, sizeof(double)), 0);
+          FirFilterOne(tail[i], &fromBlock, block.get());
+          ASSERT_EQ(std::memcmp(&tailOutputs[i], &fromBlock, sizeof(double)), 0);
         }
       }
     }
