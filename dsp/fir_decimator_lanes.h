@@ -489,7 +489,7 @@ class SampleDealing {
     // at least half of them.
     const int64_t rows = count - at - span >= 0 ? (count - at - span) / factor + 1 : 0;
     if (factor > 2 && 2 * rows >= kWidth) {
-      PartlySideBySide(at, row, static_cast<int32_t>(rows));
+      Columns<true>(at, row, static_cast<int32_t>(rows));
       at += static_cast<int32_t>(rows * factor);
       row = row + rows;
     }
@@ -537,36 +537,31 @@ class SampleDealing {
       Lanes::Store(out + job_.phaseStride, column[1]);
       return;
     }
+    Columns<false>(at, out, kWidth);
+  }
+
+  // `count` whole rows (1..kWidth) whose first sample is src[at], stored as columns from `out`
+  // on; with fewer than kWidth the lanes past them repeat the last row and are not stored.
+  template <bool kPartial>
+  void Columns(int32_t at, double* out, int32_t count) {
+    const double* row = job_.src + at;
     const double* rows[kWidth];
     for (int l = 0; l < kWidth; ++l)
-      rows[l] = row + static_cast<int64_t>(l) * job_.factor;
+      rows[l] = row + static_cast<int64_t>(l < count ? l : count - 1) * job_.factor;
+    const typename Lanes::Mask mask = kPartial ? Lanes::FirstLanes(count) : typename Lanes::Mask();
     // In locals: the vector stores may alias anything, the job's fields included.
     const int32_t phaseCount = job_.phaseCount;
     const int64_t stride = job_.phaseStride;
     Vector column[kWidth];
     for (int32_t r = 0; r < phaseCount; r += kWidth) {
       Lanes::LoadColumns(rows, r, column);
-      for (int c = 0; c < kWidth && r + c < phaseCount; ++c, out += stride)
-        Lanes::Store(out, column[c]);
-    }
-  }
-
-  // The 1 .. kWidth-1 whole rows whose first sample is src[at], for factors above 2: the lanes
-  // past them repeat the last row and are not stored.
-  void PartlySideBySide(int32_t at, double* out, int32_t count) {
-    if (count <= 0) return;
-    const double* row = job_.src + at;
-    const double* rows[kWidth];
-    for (int l = 0; l < kWidth; ++l)
-      rows[l] = row + static_cast<int64_t>(l < count ? l : count - 1) * job_.factor;
-    const typename Lanes::Mask mask = Lanes::FirstLanes(count);
-    const int32_t phaseCount = job_.phaseCount;
-    const int64_t stride = job_.phaseStride;
-    Vector column[kWidth];
-    for (int32_t r = 0; r < phaseCount; r += kWidth) {
-      Lanes::LoadColumns(rows, r, column);
-      for (int c = 0; c < kWidth && r + c < phaseCount; ++c, out += stride)
-        Lanes::StoreFirst(out, column[c], mask);
+      for (int c = 0; c < kWidth && r + c < phaseCount; ++c, out += stride) {
+        if (kPartial) {
+          Lanes::StoreFirst(out, column[c], mask);
+        } else {
+          Lanes::Store(out, column[c]);
+        }
+      }
     }
   }
 
