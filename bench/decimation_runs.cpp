@@ -1,5 +1,6 @@
 #include "bench/decimation_runs.h"
 
+#include <cstring>
 #include <random>
 
 #include "dsp/lowpass_design.h"
@@ -12,21 +13,19 @@ constexpr double kSampleRate = 48000.0;
 constexpr int32_t kParamFactor = 1;
 constexpr int32_t kParamTaps = 2;
 
-// Where the next block starts, back at the beginning once a whole block no longer fits.
-size_t NextBlock(size_t at, int32_t blockLength, size_t audioLength) {
-  at += static_cast<size_t>(blockLength);
-  return at + static_cast<size_t>(blockLength) > audioLength ? 0 : at;
-}
-
 }  // namespace
 
-std::vector<DecimationCase> DecimationCases() {
+std::vector<DecimationCase> MainCases() {
   std::vector<DecimationCase> cases;
   for (int32_t taps : {16, 64, 256, 1024}) {
     for (int32_t factor : {2, 4, 16, 200})
       cases.push_back({taps, factor, 1024 % factor == 0 ? 1024 : 1000});
   }
   return cases;
+}
+
+std::vector<int32_t> ShortBlocks() {
+  return {32, 64, 128, 256};
 }
 
 std::vector<double> BenchAudio(double seconds) {
@@ -38,15 +37,33 @@ std::vector<double> BenchAudio(double seconds) {
   return audio;
 }
 
-std::vector<double> BenchTaps(const DecimationCase& c) {
+std::vector<double> EffectTaps(const DecimationCase& c) {
+  // The effect's cutoff: a constant just below a quarter for factor 2, else half the new rate.
+  const double cutoff = c.factor == 2 ? 0.24999999 : 0.5 / c.factor;
   std::vector<double> taps(static_cast<size_t>(c.taps));
-  DesignLowpassFir(0.5 / c.factor, taps.data(), c.taps, WindowHamming, 0);
+  DesignLowpassFir(cutoff, taps.data(), c.taps, WindowHamming, 0);
   return taps;
 }
 
+BlockRun::BlockRun(const DecimationCase& c, const std::vector<double>& audio, Buffers buffers)
+    : case_(c),
+      outputCount_((c.blockLength + c.factor - 1) / c.factor),
+      audio_(audio),
+      buffers_(buffers),
+      input_(static_cast<size_t>(c.blockLength)),
+      output_(static_cast<size_t>(outputCount_)) {}
+
+double* BlockRun::NextInput() {
+  const size_t length = static_cast<size_t>(case_.blockLength);
+  if (at_ + length > audio_.size()) at_ = 0;
+  std::memcpy(input_.data(), &audio_[at_], sizeof(double) * length);
+  at_ += length;
+  return buffers_ == Buffers::kInPlace ? input_.data() : output_.data();
+}
+
 ModuleRun::ModuleRun(const host::Module& module, const DecimationCase& c,
-                     const std::vector<double>& audio)
-    : case_(c), audio_(audio), output_(static_cast<size_t>(c.blockLength / c.factor)) {
+                     const std::vector<double>& audio, Buffers buffers)
+    : BlockRun(c, audio, buffers) {
   host::HostSettings settings;
   settings.blockLength = c.blockLength;
   settings.inputFormat = host::MakePinFormat(kPinPlayBuffer, c.blockLength);
@@ -59,8 +76,16 @@ ModuleRun::ModuleRun(const host::Module& module, const DecimationCase& c,
   effect_->SetParameter(kParamFactor, &factor);
   effect_->GetParameter(kParamTaps, &taps);
   effect_->GetParameter(kParamFactor, &factor);
-  ready_ = taps == c.taps && factor == c.factor;
+  ready_ = taps == c.taps && factor == c.factor && c.blockLength % c.factor == 0;
+  // What the start takes, without what the host's log of its requests takes: a first run
+  // grows the log to its size, and the entries of the second are dropped before counting.
   effect_->StartProcessing();
+  effect_->StopProcessing();
+  effect_->ClearLog();
+  const int64_t before = HeapBytesInUse();
+  effect_->StartProcessing();
+  effect_->ClearLog();
+  startBytes_ = HeapBytesInUse() - before;
 }
 
 ModuleRun::~ModuleRun() {
@@ -68,18 +93,39 @@ ModuleRun::~ModuleRun() {
 }
 
 void ModuleRun::Block() {
-  inputs_.Set(0, &audio_[at_], case_.blockLength);
-  outputs_.Set(0, output_.data(), static_cast<int32_t>(output_.size()));
-  effect_->ProcessBlock(inputs_, outputs_, nullptr);
-  at_ = NextBlock(at_, case_.blockLength, audio_.size());
+  double* out = NextInput();
+  inputBlocks_.Set(0, Input(), case_.blockLength);
+  outputBlocks_.Set(0, out, outputCount_);
+  effect_->ProcessBlock(inputBlocks_, outputBlocks_, nullptr);
+  outputs_ = out;
+}
+
+ObjectRun::ObjectRun(const DecimationCase& c, const std::vector<double>& audio, Buffers buffers)
+    : BlockRun(c, audio, buffers) {
+  const std::vector<double> taps = EffectTaps(c);
+  if (CreatePolyphaseDecimator(&decimator_, taps.data(), c.taps, c.factor, c.blockLength) !=
+      StatusOk) {
+    decimator_ = nullptr;
+  }
+}
+
+ObjectRun::~ObjectRun() {
+  if (decimator_ != nullptr) DestroyPolyphaseDecimator(decimator_);
+}
+
+void ObjectRun::Block() {
+  double* out = NextInput();
+  int32_t written = 0;
+  PolyphaseDecimate(decimator_, Input(), case_.blockLength, out, &written);
+  outputCount_ = written;
+  outputs_ = out;
 }
 
 LiteralRun::LiteralRun(const DecimationCase& c, const std::vector<double>& audio)
-    : case_(c),
-      audio_(audio),
+    : BlockRun(c, audio, Buffers::kApart),
       filtered_(static_cast<size_t>(c.blockLength)),
-      output_(static_cast<size_t>(c.blockLength / c.factor)) {
-  const std::vector<double> taps = BenchTaps(c);
+      kept_(static_cast<size_t>(outputCount_)) {
+  const std::vector<double> taps = EffectTaps(c);
   CreateFirState(&state_, taps.data(), c.taps, nullptr);
 }
 
@@ -88,13 +134,32 @@ LiteralRun::~LiteralRun() {
 }
 
 void LiteralRun::Block() {
-  const double* block = &audio_[at_];
+  NextInput();
+  const double* block = Input();
   for (int32_t i = 0; i < case_.blockLength; ++i)
     FirFilterOne(block[i], &filtered_[static_cast<size_t>(i)], state_);
+  // The phase carried, so that blocks that are no whole number of groups continue the stream.
   int32_t kept = 0;
-  int32_t phase = 0;
-  Subsample(filtered_.data(), case_.blockLength, output_.data(), &kept, case_.factor, &phase);
-  at_ = NextBlock(at_, case_.blockLength, audio_.size());
+  Subsample(filtered_.data(), case_.blockLength, kept_.data(), &kept, case_.factor, &phase_);
+  outputCount_ = kept;
+}
+
+bool SameBitsAsLiteral(BlockRun& run, const DecimationCase& c, const std::vector<double>& audio,
+                       int32_t blocks) {
+  LiteralRun literal(c, audio);
+  for (int32_t b = 0; b < blocks; ++b) {
+    run.Block();
+    literal.Block();
+    if (run.OutputCount() != literal.OutputCount()) return false;
+    const size_t bytes = sizeof(double) * static_cast<size_t>(run.OutputCount());
+    if (std::memcmp(run.Outputs(), literal.Outputs(), bytes) != 0) return false;
+  }
+  return true;
+}
+
+std::string CaseName(const char* runner, const DecimationCase& c) {
+  return std::string(runner) + "/" + std::to_string(c.taps) + "/" + std::to_string(c.factor) + "/" +
+         std::to_string(c.blockLength);
 }
 
 }  // namespace bench

@@ -1,9 +1,17 @@
-// The native benchmark: for every case, the module loaded from its file and driven through its
-// table, the same code linked in with SSE2 forced, the literal per-sample path, and
-// liquid-dsp's float decimator, each in input samples per second; beside them the AVX2 lane
-// bound in tap-outputs per second.
+// The native benchmark, in input samples per second unless said otherwise:
+//   port_limit/WIDTH      register-only multiply-add chains (tap-outputs per second)
+//   add_latency           dependent additions (additions per second)
+//   module[_inplace]/...  the module loaded from its file, driven through its table
+//   object[_inplace|_sse2|_avx2|_avx512]/...  the polyphase decimator (widest width, or forced)
+//   literal/...           FirFilterOne for every sample, then Subsample
+//   liquid/...            liquid-dsp's float firdecim_rrrf (Debian's build: a scalar dot product)
+// for TAPS/FACTOR/BLOCK: the main cases (blocks of 1024, or 1000 at factor 200) and the short
+// blocks. Each decimator's output is compared bit for bit with the literal path's before it is
+// timed (counter bits_ok); the polyphase decimator reports the bytes it holds (bytes), the
+// module the heap bytes its start took (start_bytes).
 //   vantrell_bench MODULE_FILE [Google Benchmark flags]
-//   vantrell_bench --cases        prints the cases as TAPS:FACTOR:BLOCK_LENGTH, one a line
+//   vantrell_bench --cases        prints the main cases as TAPS:FACTOR:BLOCK_LENGTH, one a line
+//   vantrell_bench --processor    prints the processor's name
 #include <benchmark/benchmark.h>
 #include <liquid/liquid.h>
 
@@ -12,61 +20,88 @@
 #include <vector>
 
 #include "bench/decimation_runs.h"
-#include "bench/lane_bound.h"
+#include "bench/port_limits.h"
 #include "dsp/fir_decimator.h"
-#include "protocol/exports.h"
 
 namespace bench {
 namespace {
 
 constexpr double kAudioSeconds = 3.0;
+// Blocks compared with the literal path before a decimator is timed.
+constexpr int32_t kCheckedBlocks = 24;
+constexpr int64_t kLoopIterations = 1 << 16;
+// The longest filter the effect takes, measured once at factor 2 against real time.
+constexpr int32_t kLongFilter = 1 << 20;
 
 const std::vector<double>& Audio() {
   static const std::vector<double> audio = BenchAudio(kAudioSeconds);
   return audio;
 }
 
-const host::Module& LinkedModule() {
-  static const host::Module module(reinterpret_cast<host::LoadEffectFunction>(&LoadEffect),
-                                   reinterpret_cast<host::GetInfoEffectFunction>(&GetInfoEffect));
-  return module;
-}
-
-std::string Name(const char* runner, const DecimationCase& c) {
-  return std::string(runner) + "/" + std::to_string(c.taps) + "/" + std::to_string(c.factor);
-}
-
 void Count(benchmark::State& state, const DecimationCase& c) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * c.blockLength);
 }
 
+// Restores the widest width when a forced one is done with.
+class ForcedWidth {
+ public:
+  explicit ForcedWidth(FirDecimatorWidth width) { SelectFirDecimatorWidth(width); }
+  ~ForcedWidth() { SelectFirDecimatorWidth(FirDecimatorWidthWidest); }
+  ForcedWidth(const ForcedWidth&) = delete;
+  ForcedWidth& operator=(const ForcedWidth&) = delete;
+};
+
+template <class Run>
+void TimeBlocks(benchmark::State& state, Run& run, const DecimationCase& c) {
+  for (auto _ : state)
+    run.Block();
+  Count(state, c);
+}
+
 void RunModule(benchmark::State& state, const host::Module* module, DecimationCase c,
-               FirDecimatorWidth width) {
-  SelectFirDecimatorWidth(width);
-  ModuleRun run(*module, c, Audio());
+               Buffers buffers) {
+  ModuleRun check(*module, c, Audio(), buffers);
+  ModuleRun run(*module, c, Audio(), buffers);
   if (!run.Ready()) {
     state.SkipWithError("the effect did not take the case's taps and factor");
     return;
   }
-  for (auto _ : state)
-    run.Block();
-  Count(state, c);
-  SelectFirDecimatorWidth(FirDecimatorWidthWidest);
+  state.counters["bits_ok"] = SameBitsAsLiteral(check, c, Audio(), kCheckedBlocks) ? 1 : 0;
+  state.counters["start_bytes"] = static_cast<double>(run.StartBytes());
+  TimeBlocks(state, run, c);
+}
+
+void RunObject(benchmark::State& state, DecimationCase c, FirDecimatorWidth width,
+               Buffers buffers) {
+  const ForcedWidth forced(width);
+  ObjectRun check(c, Audio(), buffers);
+  ObjectRun run(c, Audio(), buffers);
+  if (!run.Ready()) {
+    state.SkipWithError("the decimator could not be built");
+    return;
+  }
+  // The literal path takes a second per block of the longest filter: one block is checked.
+  const int32_t checked = c.taps >= kLongFilter ? 1 : kCheckedBlocks;
+  state.counters["bits_ok"] = SameBitsAsLiteral(check, c, Audio(), checked) ? 1 : 0;
+  state.counters["bytes"] =
+      static_cast<double>(PolyphaseDecimatorBytes(c.taps, c.factor, c.blockLength));
+  TimeBlocks(state, run, c);
 }
 
 void RunLiteral(benchmark::State& state, DecimationCase c) {
   LiteralRun run(c, Audio());
-  for (auto _ : state)
-    run.Block();
-  Count(state, c);
+  TimeBlocks(state, run, c);
 }
 
-// liquid-dsp decimates floats only: the same taps and audio, rounded to float.
+// liquid-dsp decimates floats only, whole groups of factor samples at a time: the same taps
+// and audio, rounded to float, in blocks of the case's length rounded up to whole groups.
 void RunLiquid(benchmark::State& state, DecimationCase c) {
-  const std::vector<double> taps = BenchTaps(c);
+  const std::vector<double> taps = EffectTaps(c);
   std::vector<float> floatTaps(taps.begin(), taps.end());
   std::vector<float> audio(Audio().begin(), Audio().end());
-  std::vector<float> output(static_cast<size_t>(c.blockLength / c.factor));
+  const int32_t outputs = (c.blockLength + c.factor - 1) / c.factor;
+  const size_t block = static_cast<size_t>(outputs) * static_cast<size_t>(c.factor);
+  std::vector<float> output(static_cast<size_t>(outputs));
   firdecim_rrrf decimator = firdecim_rrrf_create(static_cast<unsigned>(c.factor), floatTaps.data(),
                                                  static_cast<unsigned>(c.taps));
   if (decimator == nullptr) {
@@ -75,24 +110,88 @@ void RunLiquid(benchmark::State& state, DecimationCase c) {
   }
   size_t at = 0;
   for (auto _ : state) {
-    firdecim_rrrf_execute_block(decimator, &audio[at], static_cast<unsigned>(output.size()),
+    if (at + block > audio.size()) at = 0;
+    firdecim_rrrf_execute_block(decimator, &audio[at], static_cast<unsigned>(outputs),
                                 output.data());
-    at += static_cast<size_t>(c.blockLength);
-    if (at + static_cast<size_t>(c.blockLength) > audio.size()) at = 0;
+    at += block;
   }
   firdecim_rrrf_destroy(decimator);
-  Count(state, c);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(block));
 }
 
-void RunLaneBound(benchmark::State& state) {
-  constexpr int32_t kTaps = 1024;
-  const std::vector<double> taps(kTaps, 0.5);
-  const std::vector<double> samples(Audio().begin(), Audio().begin() + kTaps + kLaneBoundOutputs);
-  double sum = 0.0;
+void RunPortLimit(benchmark::State& state, void (*loop)(int64_t), int32_t lanes) {
   for (auto _ : state)
-    sum += LaneBoundPass(taps.data(), samples.data(), kTaps);
-  benchmark::DoNotOptimize(sum);
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kTaps * kLaneBoundOutputs);
+    loop(kLoopIterations);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLoopIterations *
+                          kPortLimitChains * lanes);
+}
+
+void RunLoadLimit(benchmark::State& state, bool aligned) {
+  alignas(64) static const double samples[16] = {};
+  for (auto _ : state)
+    LoadLimitLoopAvx512(kLoopIterations, samples, aligned);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLoopIterations *
+                          kPortLimitChains * 8);
+}
+
+void RunAddLatency(benchmark::State& state) {
+  for (auto _ : state)
+    DependentAdds(kLoopIterations);
+  // Four additions per iteration.
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLoopIterations * 4);
+}
+
+void Register(const char* runner, const DecimationCase& c,
+              void (*function)(benchmark::State&, DecimationCase, FirDecimatorWidth, Buffers),
+              FirDecimatorWidth width, Buffers buffers) {
+  benchmark::RegisterBenchmark(CaseName(runner, c).c_str(), function, c, width, buffers);
+}
+
+void RegisterAll(const host::Module* module) {
+  benchmark::RegisterBenchmark("port_limit/sse2", RunPortLimit, PortLimitLoopSse2, 2);
+  if (FirDecimatorWidthAvailable(FirDecimatorWidthAvx2))
+    benchmark::RegisterBenchmark("port_limit/avx2", RunPortLimit, PortLimitLoopAvx2, 4);
+  if (FirDecimatorWidthAvailable(FirDecimatorWidthAvx512)) {
+    benchmark::RegisterBenchmark("port_limit/avx512", RunPortLimit, PortLimitLoopAvx512, 8);
+    benchmark::RegisterBenchmark("load_limit/avx512_aligned", RunLoadLimit, true);
+    benchmark::RegisterBenchmark("load_limit/avx512_straddling", RunLoadLimit, false);
+  }
+  benchmark::RegisterBenchmark("add_latency", RunAddLatency);
+
+  const struct {
+    const char* runner;
+    FirDecimatorWidth width;
+  } forced[] = {{"object_sse2", FirDecimatorWidthSse2},
+                {"object_avx2", FirDecimatorWidthAvx2},
+                {"object_avx512", FirDecimatorWidthAvx512}};
+  for (const DecimationCase& c : MainCases()) {
+    for (Buffers buffers : {Buffers::kApart, Buffers::kInPlace}) {
+      const bool inPlace = buffers == Buffers::kInPlace;
+      benchmark::RegisterBenchmark(CaseName(inPlace ? "module_inplace" : "module", c).c_str(),
+                                   RunModule, module, c, buffers);
+      Register(inPlace ? "object_inplace" : "object", c, RunObject, FirDecimatorWidthWidest,
+               buffers);
+    }
+    for (const auto& f : forced) {
+      if (FirDecimatorWidthAvailable(f.width))
+        Register(f.runner, c, RunObject, f.width, Buffers::kApart);
+    }
+    benchmark::RegisterBenchmark(CaseName("literal", c).c_str(), RunLiteral, c);
+    benchmark::RegisterBenchmark(CaseName("liquid", c).c_str(), RunLiquid, c);
+  }
+  Register("object", DecimationCase{kLongFilter, 2, 1024}, RunObject, FirDecimatorWidthWidest,
+           Buffers::kApart);
+  for (const DecimationCase& main : MainCases()) {
+    for (int32_t block : ShortBlocks()) {
+      const DecimationCase c{main.taps, main.factor, block};
+      Register("object", c, RunObject, FirDecimatorWidthWidest, Buffers::kApart);
+      if (block % c.factor == 0) {
+        benchmark::RegisterBenchmark(CaseName("module", c).c_str(), RunModule, module, c,
+                                     Buffers::kApart);
+      }
+      benchmark::RegisterBenchmark(CaseName("liquid", c).c_str(), RunLiquid, c);
+    }
+  }
 }
 
 }  // namespace
@@ -100,8 +199,12 @@ void RunLaneBound(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--cases") {
-    for (const bench::DecimationCase& c : bench::DecimationCases())
+    for (const bench::DecimationCase& c : bench::MainCases())
       std::printf("%d:%d:%d\n", c.taps, c.factor, c.blockLength);
+    return 0;
+  }
+  if (argc == 2 && std::string(argv[1]) == "--processor") {
+    std::printf("%s\n", bench::ProcessorName());
     return 0;
   }
   benchmark::Initialize(&argc, argv);
@@ -114,17 +217,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", module.Error().c_str());
     return 1;
   }
-  using bench::DecimationCase;
-  if (FirDecimatorWidthAvailable(FirDecimatorWidthAvx2))
-    benchmark::RegisterBenchmark("lane_bound_avx2", bench::RunLaneBound);
-  for (const DecimationCase& c : bench::DecimationCases()) {
-    benchmark::RegisterBenchmark(bench::Name("module", c).c_str(), bench::RunModule, &module, c,
-                                 FirDecimatorWidthWidest);
-    benchmark::RegisterBenchmark(bench::Name("module_sse2", c).c_str(), bench::RunModule,
-                                 &bench::LinkedModule(), c, FirDecimatorWidthSse2);
-    benchmark::RegisterBenchmark(bench::Name("literal", c).c_str(), bench::RunLiteral, c);
-    benchmark::RegisterBenchmark(bench::Name("liquid", c).c_str(), bench::RunLiquid, c);
-  }
+  bench::RegisterAll(&module);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

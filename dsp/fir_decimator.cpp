@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "dsp/cpu_features.h"
 #include "dsp/fir_decimator_kernel.h"
 
 namespace {
@@ -10,15 +11,15 @@ namespace {
 // The width chosen by SelectFirDecimatorWidth, or Widest until then.
 std::atomic<int32_t> selectedWidth{FirDecimatorWidthWidest};
 
-bool Avx2Usable() {
-  // Besides the instruction set this asks whether the system saves the 256-bit registers.
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
+FirDecimatorWidth DetectWidest() {
+  const VectorSupport support = DetectVectorSupport();
+  if (support.avx512) return FirDecimatorWidthAvx512;
+  return support.avx2 ? FirDecimatorWidthAvx2 : FirDecimatorWidthSse2;
 }
 
 FirDecimatorWidth WidestAvailable() {
-  static const bool avx2 = Avx2Usable();
-  return avx2 ? FirDecimatorWidthAvx2 : FirDecimatorWidthSse2;
+  static const FirDecimatorWidth widest = DetectWidest();
+  return widest;
 }
 
 void CopySamples(double* to, const double* from, int32_t count) {
@@ -64,10 +65,6 @@ void AdvanceDelayLine(FirState* state, const double* src, int32_t srcLen) {
   state->writeIndex = p;
 }
 
-const DecimationKernels& KernelsFor(FirDecimatorWidth width) {
-  return width == FirDecimatorWidthAvx2 ? Avx2Kernels : Sse2Kernels;
-}
-
 // Dealing the samples out by phase lets each tap load consecutive outputs in one go instead of
 // gathering them from several windows. Dealing one sample costs about as much as this many
 // taps of one output save.
@@ -76,9 +73,9 @@ constexpr int64_t kTapsPerDealtSample = 3;
 // Phases start on cache lines, so that dealing them out never splits a store.
 constexpr int64_t kDoublesPerLine = 8;
 
-// The doubles between the starts of two phases for `count` outputs, padding included.
+// The doubles between the starts of two phases for `count` outputs, rounded up to whole lines.
 int64_t PhaseStride(int32_t tapCount, int32_t factor, int32_t count) {
-  const int64_t samples = static_cast<int64_t>(count) + (tapCount - 1) / factor + kPhasePadding;
+  const int64_t samples = static_cast<int64_t>(count) + (tapCount - 1) / factor;
   return (samples + kDoublesPerLine - 1) / kDoublesPerLine * kDoublesPerLine;
 }
 
@@ -93,10 +90,10 @@ double* FirstLine(double* workspace, int32_t* workspaceLen) {
 }
 
 void Decimate(const WindowJob& windows, double* workspace, int32_t workspaceLen) {
-  const DecimationKernels& kernels = KernelsFor(FirDecimatorWidthInUse());
+  const DecimationKernels& kernels = KernelsInUse();
   const int64_t stride = PhaseStride(windows.tapCount, windows.factor, windows.count);
   // The phases hold about count * factor + tapCount samples. Paying implies
-  // factor <= tapCount / 3, which keeps the dealing's reads inside the delay line.
+  // factor <= tapCount / 3, which the workspace's size relies on.
   const int64_t tapsRead = static_cast<int64_t>(windows.count) * windows.tapCount;
   const int64_t samplesDealt =
       static_cast<int64_t>(windows.count) * windows.factor + windows.tapCount;
@@ -139,8 +136,8 @@ int32_t FirDecimateBlock(const double* src, int32_t srcLen, double* dst, int32_t
 int32_t FirDecimatorWorkspaceLength(int32_t tapCount, int32_t blockLength) {
   if (tapCount <= 0 || blockLength <= 0) return 0;
   // Phases are dealt only for factors up to tapCount / 3; then factor * PhaseStride stays below
-  // blockLength + tapCount + (kPhasePadding + kDoublesPerLine) * factor, and the first cache
-  // line may start up to kDoublesPerLine - 1 doubles in.
+  // blockLength + tapCount + kDoublesPerLine * factor, and the first cache line may start up to
+  // kDoublesPerLine - 1 doubles in.
   const int64_t length =
       static_cast<int64_t>(blockLength) + 5 * static_cast<int64_t>(tapCount) + kDoublesPerLine;
   return length > INT32_MAX ? 0 : static_cast<int32_t>(length);
@@ -152,7 +149,9 @@ bool FirDecimatorWidthAvailable(FirDecimatorWidth width) {
     case FirDecimatorWidthSse2:
       return true;
     case FirDecimatorWidthAvx2:
-      return WidestAvailable() == FirDecimatorWidthAvx2;
+      return WidestAvailable() >= FirDecimatorWidthAvx2;
+    case FirDecimatorWidthAvx512:
+      return WidestAvailable() >= FirDecimatorWidthAvx512;
   }
   return false;
 }
@@ -169,4 +168,15 @@ FirDecimatorWidth FirDecimatorWidthInUse() {
   const int32_t selected = selectedWidth.load(std::memory_order_relaxed);
   if (selected == FirDecimatorWidthWidest) return WidestAvailable();
   return static_cast<FirDecimatorWidth>(selected);
+}
+
+const DecimationKernels& KernelsInUse() {
+  switch (FirDecimatorWidthInUse()) {
+    case FirDecimatorWidthAvx512:
+      return Avx512Kernels;
+    case FirDecimatorWidthAvx2:
+      return Avx2Kernels;
+    default:
+      return Sse2Kernels;
+  }
 }

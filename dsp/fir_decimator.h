@@ -11,6 +11,7 @@ enum FirDecimatorWidth : int32_t {
   FirDecimatorWidthWidest = 0,  // the widest that this processor and its system offer
   FirDecimatorWidthSse2 = 2,    // two doubles per 128-bit vector; every processor we run on
   FirDecimatorWidthAvx2 = 4,    // four doubles per 256-bit vector, where AVX2 is usable
+  FirDecimatorWidthAvx512 = 8,  // eight doubles per 512-bit vector, where AVX-512F is usable
 };
 
 // FirFilterOne for every sample of src followed by Subsample with the same factor and phase,
@@ -47,7 +48,8 @@ int32_t FirDecimateBlock(const double* src, int32_t srcLen, double* dst, int32_t
 // is not positive or the count does not fit a signed 32-bit integer.
 int32_t FirDecimatorWorkspaceLength(int32_t tapCount, int32_t blockLength);
 
-// Whether this processor and its system can run `width` (Widest always can).
+// Whether this processor and its system can run `width` (Widest always can): the processor
+// reports the instruction set (CPUID) and the system saves its registers (XGETBV).
 bool FirDecimatorWidthAvailable(FirDecimatorWidth width);
 
 // Chooses, for the whole process, the width that later FirDecimateBlock calls use: `width` when

@@ -10,6 +10,7 @@ namespace {
 
 struct Avx2Lanes {
   using Vector = __m256d;
+  using Mask = __m256i;  // all ones in the lanes a partial load reads
   static constexpr int kWidth = 4;
   // As many accumulators as the adder's latency needs and the registers hold: sixteen on
   // x86-64, eight on i686.
@@ -23,6 +24,11 @@ struct Avx2Lanes {
   static Vector Mul(Vector a, Vector b) { return _mm256_mul_pd(a, b); }
   static Vector Broadcast(const double* p) { return _mm256_broadcast_sd(p); }
   static Vector Load(const double* p) { return _mm256_loadu_pd(p); }
+  static Mask FirstLanes(int n) {
+    return _mm256_cmpgt_epi64(_mm256_set1_epi64x(n), _mm256_set_epi64x(3, 2, 1, 0));
+  }
+  static Vector LoadFirst(const double* p, Mask mask) { return _mm256_maskload_pd(p, mask); }
+  static void StoreFirst(double* p, Vector v, Mask mask) { _mm256_maskstore_pd(p, mask, v); }
   static void BroadcastTaps(const double* taps, Vector out[kWidth]) {
     for (int c = 0; c < kWidth; ++c)
       out[c] = _mm256_broadcast_sd(taps + c);
@@ -59,5 +65,10 @@ struct Avx2Lanes {
 
 }  // namespace
 
-const DecimationKernels Avx2Kernels = {DecimateFromWindows<Avx2Lanes>,
-                                       DecimateFromPhases<Avx2Lanes>};
+const DecimationKernels Avx2Kernels = {Avx2Lanes::kWidth,
+                                       DecimateFromWindows<Avx2Lanes>,
+                                       DecimateFromPhases<Avx2Lanes>,
+                                       DealSamples<Avx2Lanes>,
+                                       DecimateFromHistory<Avx2Lanes>,
+                                       nullptr,
+                                       AdvanceRunningSums<Avx2Lanes>};

@@ -1,7 +1,7 @@
 #ifndef VANTRELL_DSP_FIR_DECIMATOR_KERNEL_H_
 #define VANTRELL_DSP_FIR_DECIMATOR_KERNEL_H_
 
-// Inside the block decimator: the kept outputs of one block as its vector kernels see them. The
+// Inside the decimators: the kept outputs of one run as the vector kernels see them. The
 // kernels of each instruction set live in a source file of their own, compiled for it.
 
 #include <cstdint>
@@ -22,33 +22,85 @@ struct WindowJob {
   double* dst;         // [size: count]
 };
 
-// The outputs read from the samples dealt out by phase, so that consecutive outputs lie next to
-// each other: tap i of output k is phases[(i % factor) * phaseStride + k + i / factor].
+// The outputs read from the samples in polyphase form, so that consecutive outputs lie next to
+// each other: tap i of output k is phases[(i % factor) * phaseStride + k + i / factor]. Only
+// phases below tapCount are ever read (all of them when factor <= tapCount).
 struct PhaseJob {
   const double* taps;    // [size: tapCount] reversed, as FirState keeps them
-  int32_t tapCount;      // N > factor
-  const double* phases;  // [size: factor * phaseStride]; kWidth - 1 readable elements past the
-                         // last output's samples of each phase
+  int32_t tapCount;      // N >= 1
+  const double* phases;  // each phase holds count + (N - 1) / factor samples from here; nothing
+                         // past them is read
   int32_t phaseStride;   // distance between the starts of two phases
   int32_t factor;        // > 0
   int32_t count;         // outputs to write, > 0
   double* dst;           // [size: count]
 };
 
+// The outputs of a PhaseJob read with each sample vector loaded once for all the groups of a
+// pass that read it: group g (outputs g * width .. g * width + width - 1 of the pass) reads the
+// vector at row offset r with its tap (r - g * width) * factor + phase. The taps are arranged so
+// that the taps these groups take from one vector lie side by side, descending: tap i at
+// taps[(i % (width * factor)) * tapStride + i / (width * factor)].
+struct SharedPhaseJob {
+  PhaseJob phases;    // phases.taps arranged as above
+  int32_t tapStride;  // ceil(tapCount / (width * factor))
+};
+
+// New samples of a stream dealt into its polyphase history. The sample at window index t (its
+// stream index plus tapCount - 1) goes to phase t % factor, row t / factor; a phase at or past
+// `phaseCount` is never read and so not kept.
+struct DealJob {
+  const double* src;    // [size: count] the new samples
+  int32_t count;        // > 0
+  int32_t firstPhase;   // the phase of src[0], 0..factor-1
+  int32_t factor;       // > 0
+  int32_t phaseCount;   // phases kept: min(factor, tapCount)
+  double* row;          // phase 0 of src[0]'s row; phase p at row + p * phaseStride, the next
+                        // row at row + 1
+  int32_t phaseStride;  // distance between the starts of two phases
+};
+
+// Running sums: every output's sum accumulated as its samples arrive, carried from run to run,
+// for runs too short to keep enough outputs in flight. Group g of the job holds `width`
+// consecutive outputs whose lanes take, for one sample, the taps at tap + g * width + lane, with
+// tap the position for that sample: taps for the job's first sample, then tapStride on for the
+// next phase, or back to phase 0 and one tap before at the end of the phases. Lanes before
+// their window or past their output take zero taps, which leaves a finite sum as it is.
+struct RunningJob {
+  const double* src;   // [size: count] the run's samples, all finite
+  int32_t count;       // > 0
+  const double* taps;  // where group 0 reads src[0]'s taps
+  int32_t firstPhase;  // the phase of src[0], 0..factor-1
+  int32_t factor;      // > 0
+  int32_t tapStride;   // distance between the phases of the arranged taps
+  double* sums;        // the ring of groups: group g at sums + ((firstSlot + g) % slots) * width
+  int32_t firstSlot;   // the ring slot of group 0
+  int32_t slots;       // groups the ring holds
+  int32_t groups;      // groups to advance, > 0
+};
+
 // The kernels of one vector width.
 struct DecimationKernels {
+  int32_t width;  // doubles per vector
   void (*fromWindows)(const WindowJob& job);
   // Deals the windows' samples out by phase into `phases`, phaseStride apart, then reads them
   // from there. For factors up to tapCount / 3: the dealing then reads nothing past head.
   void (*fromPhases)(const WindowJob& job, double* phases, int32_t phaseStride);
+  void (*dealSamples)(const DealJob& job);
+  void (*fromHistory)(const PhaseJob& job);
+  // Null where the vector loads are cheap enough not to be shared.
+  void (*fromHistoryShared)(const SharedPhaseJob& job);
+  void (*runningSums)(const RunningJob& job);
 };
 
 // Two lanes of 128 bits; SSE2 is the baseline of both builds.
 extern const DecimationKernels Sse2Kernels;
 // Four lanes of 256 bits; use only where AVX2 is usable.
 extern const DecimationKernels Avx2Kernels;
+// Eight lanes of 512 bits; use only where AVX-512F is usable.
+extern const DecimationKernels Avx512Kernels;
 
-// Padding that a phase needs past its last output's samples: the widest vector's lanes - 1.
-constexpr int32_t kPhasePadding = 3;
+// The kernels of the width FirDecimatorWidthInUse() names.
+const DecimationKernels& KernelsInUse();
 
 #endif  // VANTRELL_DSP_FIR_DECIMATOR_KERNEL_H_

@@ -11,6 +11,7 @@
 //
 // A Lanes type provides:
 //   Vector                        a vector of kWidth doubles
+//   Mask                          which of a vector's first lanes a partial load reads
 //   kWidth                        lanes per vector
 //   kGroups                       vectors accumulated side by side, to hide the adder's latency
 //   kPhaseGroups                  the same when reading from the phases, where a pass keeps no
@@ -20,12 +21,17 @@
 //   Broadcast(p)                  *p in every lane
 //   BroadcastTaps(p, out)         out[c] holds p[c] in every lane, c < kWidth
 //   Load(p)                       lane l is p[l]
+//   FirstLanes(n)                 the mask of lanes 0 .. n-1, 0 < n < kWidth (SharedPass, for
+//                                 AVX-512 alone, takes 0 <= n <= kWidth)
+//   LoadFirst(p, mask)            lane l is p[l] for the lanes of mask, nothing else is read
+//   StoreFirst(p, v, mask)        lane l to p[l] for the lanes of mask, nothing else is written
 //   LoadColumns(rows, i, out)     lane l of out[c] is rows[l][i + c], c < kWidth
 //   LoadColumn(rows, i)           lane l is rows[l][i]
 //   Deinterleave(p, out)          lane l of out[0] is p[2l], of out[1] p[2l + 1]
 //   Store(out, v)                 lane l to out[l]
 
 #include <cstdint>
+#include <cstring>
 
 #include "dsp/fir_decimator_kernel.h"
 
@@ -87,7 +93,7 @@ struct WindowPass {
     StoreGroups<Lanes, Groups>(acc, firstOutput, job.count, job.dst);
   }
 
-  // Where output k's window starts; also asked for k past the last output by the dealing.
+  // Where output k's window starts.
   static const double* WindowOf(const WindowJob& job, int32_t output) {
     const int64_t index = job.firstIndex + static_cast<int64_t>(output) * job.factor;
     const int32_t reach = job.tapCount - 1;
@@ -95,13 +101,26 @@ struct WindowPass {
   }
 };
 
-// One pass over outputs firstOutput .. firstOutput + Groups * kWidth - 1, read from the phases.
-// Lanes past the last output read the phases' padding and are not stored.
+// One pass over outputs firstOutput .. firstOutput + Groups * kWidth - 1 (fewer in the last
+// group of the job), read from the phases. Each tap loads every group's consecutive outputs.
 template <class Lanes, int Groups>
 struct PhasePass {
+  using Vector = typename Lanes::Vector;
+  using Mask = typename Lanes::Mask;
+  static constexpr int kWidth = Lanes::kWidth;
+
   static void Run(const PhaseJob& job, int32_t firstOutput) {
-    using Vector = typename Lanes::Vector;
-    constexpr int kWidth = Lanes::kWidth;
+    const int32_t lastLanes = job.count - firstOutput - (Groups - 1) * kWidth;
+    if (lastLanes >= kWidth) {
+      Accumulate<false>(job, firstOutput, Mask());
+    } else {
+      Accumulate<true>(job, firstOutput, Lanes::FirstLanes(lastLanes));
+    }
+  }
+
+  // With kPartialLast, the last group's lanes past the job's end read nothing.
+  template <bool kPartialLast>
+  static void Accumulate(const PhaseJob& job, int32_t firstOutput, Mask lastMask) {
     Vector acc[Groups];
     for (int g = 0; g < Groups; ++g)
       acc[g] = Lanes::Zero();
@@ -112,8 +131,12 @@ struct PhasePass {
     int32_t phase = 0;
     for (int32_t i = 0; i < job.tapCount; ++i) {
       const Vector tap = Lanes::Broadcast(job.taps + i);
-      for (int g = 0; g < Groups; ++g)
-        acc[g] = Lanes::Add(acc[g], Lanes::Mul(tap, Lanes::Load(samples + g * kWidth)));
+      for (int g = 0; g < Groups; ++g) {
+        const bool partial = kPartialLast && g == Groups - 1;
+        const Vector sample = partial ? Lanes::LoadFirst(samples + g * kWidth, lastMask)
+                                      : Lanes::Load(samples + g * kWidth);
+        acc[g] = Lanes::Add(acc[g], Lanes::Mul(tap, sample));
+      }
       phase = phase + 1;
       samples = samples + job.phaseStride;
       if (phase == job.factor) {
@@ -124,6 +147,194 @@ struct PhasePass {
     }
     StoreGroups<Lanes, Groups>(acc, firstOutput, job.count, job.dst);
   }
+};
+
+// One pass over outputs firstOutput .. firstOutput + Groups * kWidth - 1 (fewer in the last
+// group of the job) that loads each sample vector once for every group that reads it (see
+// SharedPhaseJob). The groups form strands of consecutive groups side by side; within a strand,
+// row offset r of a phase serves the groups g whose windows hold it, 0 <= r - g * kWidth < that
+// phase's rows. Since a strand's groups start kWidth rows apart, few of them read the first and
+// the last rows, and two strands keep enough additions in flight there. Which groups read a
+// row changes only every few rows, so the rows go in stretches, each run by code made for its
+// range of groups.
+template <class Lanes, int Groups, bool kLastPass>
+class SharedPass {
+ public:
+  static void Run(const SharedPhaseJob& job, int32_t firstOutput) {
+    SharedPass(job, firstOutput).Accumulate();
+  }
+
+ private:
+  using Vector = typename Lanes::Vector;
+  static constexpr int kWidth = Lanes::kWidth;
+  static constexpr int kStrands = Groups % 2 == 0 ? 2 : 1;
+  static constexpr int kStrandGroups = Groups / kStrands;
+
+  SharedPass(const SharedPhaseJob& job, int32_t firstOutput)
+      : job_(job.phases),
+        tapStride_(job.tapStride),
+        firstOutput_(firstOutput),
+        rows_((job.phases.tapCount - 1) / job.phases.factor + 1),
+        phaseCount_(job.phases.factor < job.phases.tapCount ? job.phases.factor
+                                                            : job.phases.tapCount),
+        longPhases_((job.phases.tapCount - 1) % job.phases.factor + 1),
+        rowLimit_(job.phases.count + rows_ - 2) {}
+
+  void Accumulate() {
+    Vector acc[Groups];
+    for (int g = 0; g < Groups; ++g)
+      acc[g] = Lanes::Zero();
+    constexpr int kLast = kStrandGroups - 1;
+    const int32_t end = kWidth * kLast + rows_;
+    for (int32_t r = 0; r < end;) {
+      // The groups that read row offset r: entered at r >= g * kWidth, not yet past their rows.
+      const int32_t hi = r / kWidth < kLast ? r / kWidth : kLast;
+      const int32_t lo = r < rows_ ? 0 : (r - rows_) / kWidth + 1;
+      if (lo > hi) {
+        r = kWidth * (hi + 1);  // windows shorter than kWidth rows leave rows nobody reads
+        continue;
+      }
+      const int32_t lastRowOfLo = kWidth * lo + rows_ - 1;
+      if (r == lastRowOfLo) {
+        // Group lo reads only the phases that reach that far.
+        Dispatch<0, kLast, 0, kLast>(lo, hi, acc, r, r + 1, 0, longPhases_);
+        if (lo < hi && longPhases_ < phaseCount_) {
+          Dispatch<0, kLast, 0, kLast>(lo + 1, hi, acc, r, r + 1, longPhases_, phaseCount_);
+        }
+        r = r + 1;
+        continue;
+      }
+      int32_t stop = lastRowOfLo < end ? lastRowOfLo : end;
+      if (hi < kLast && kWidth * (hi + 1) < stop) stop = kWidth * (hi + 1);
+      Dispatch<0, kLast, 0, kLast>(lo, hi, acc, r, stop, 0, phaseCount_);
+      r = stop;
+    }
+    StoreGroups<Lanes, Groups>(acc, firstOutput_, job_.count, job_.dst);
+  }
+
+  // Runs Rows<lo, hi> with lo and hi found by halving their ranges.
+  template <int LoMin, int LoMax, int HiMin, int HiMax>
+  __attribute__((always_inline)) void Dispatch(int32_t lo, int32_t hi, Vector* acc, int32_t r0,
+                                               int32_t r1, int32_t p0, int32_t p1) const {
+    if constexpr (LoMin < LoMax) {
+      constexpr int kMid = (LoMin + LoMax) / 2;
+      if (lo <= kMid) {
+        Dispatch<LoMin, kMid, HiMin, HiMax>(lo, hi, acc, r0, r1, p0, p1);
+      } else {
+        Dispatch<kMid + 1, LoMax, HiMin, HiMax>(lo, hi, acc, r0, r1, p0, p1);
+      }
+    } else if constexpr (HiMin < HiMax) {
+      constexpr int kMid = (HiMin + HiMax) / 2;
+      if (hi <= kMid) {
+        Dispatch<LoMin, LoMax, HiMin, kMid>(lo, hi, acc, r0, r1, p0, p1);
+      } else {
+        Dispatch<LoMin, LoMax, kMid + 1, HiMax>(lo, hi, acc, r0, r1, p0, p1);
+      }
+    } else if constexpr (LoMin <= HiMin) {
+      Rows<LoMin, HiMin>(acc, r0, r1, p0, p1);
+    }
+  }
+
+  // Row offsets r0 .. r1-1, phases p0 .. p1-1 of each, for groups Lo .. Hi of every strand.
+  // A function of its own: a stretch is long enough to pay for the call, and each stays small
+  // enough for the compiler to keep its accumulators in registers quickly.
+  template <int Lo, int Hi>
+  __attribute__((noinline)) void Rows(Vector* acc, int32_t r0, int32_t r1, int32_t p0,
+                                      int32_t p1) const {
+    // In locals, so that the accumulators stay in registers from row to row.
+    constexpr int kCount = Hi - Lo + 1;
+    Vector local[kStrands * kCount];
+    for (int s = 0; s < kStrands; ++s) {
+      for (int g = Lo; g <= Hi; ++g)
+        local[s * kCount + g - Lo] = acc[s * kStrandGroups + g];
+    }
+    RowsInRegisters<Lo, Hi>(local, r0, r1, p0, p1);
+    for (int s = 0; s < kStrands; ++s) {
+      for (int g = Lo; g <= Hi; ++g)
+        acc[s * kStrandGroups + g] = local[s * kCount + g - Lo];
+    }
+  }
+
+  // Rows with acc[s * (Hi - Lo + 1) + g - Lo] accumulating group g of strand s.
+  template <int Lo, int Hi>
+  __attribute__((always_inline)) void RowsInRegisters(Vector* acc, int32_t r0, int32_t r1,
+                                                      int32_t p0, int32_t p1) const {
+    const int64_t factor = job_.factor;
+    const int64_t stride = job_.phaseStride;
+    const int64_t tapStride = tapStride_;
+    // Strand s reads kWidth * kStrandGroups * s rows further on.
+    constexpr int32_t kStrandRows = kWidth * kStrandGroups;
+    // Row offset r starts at phases[firstOutput + r]; group g's tap (r - g * kWidth) * factor
+    // + p lies at tap - g, tap = taps[((r % kWidth) * factor + p) * tapStride + r / kWidth].
+    const double* rowColumn = job_.phases + firstOutput_ + r0 + p0 * stride;
+    int32_t lane = r0 % kWidth;
+    const double* rowTap = job_.taps + (lane * factor + p0) * tapStride + r0 / kWidth;
+    // Only the last pass reaches the last row: from this row offset on, its vectors reach
+    // past it in the last strand.
+    const int32_t partialFrom =
+        kLastPass ? rowLimit_ - firstOutput_ - kStrandRows * (kStrands - 1) - kWidth + 2 : r1;
+    for (int32_t r = r0; r < r1; ++r) {
+      const double* column = rowColumn;
+      const double* tap = rowTap;
+      if (r < partialFrom) {
+        for (int32_t p = p0; p < p1; ++p, column += stride, tap += tapStride) {
+          Vector sample[kStrands];
+          for (int s = 0; s < kStrands; ++s) {
+            sample[s] = Lanes::Load(column + s * kStrandRows);
+            InRegister(sample[s]);
+          }
+          Add<Lo, Hi>(acc, tap, sample);
+        }
+      } else {
+        // Lanes past the last row belong to no output and read nothing.
+        typename Lanes::Mask mask[kStrands];
+        for (int s = 0; s < kStrands; ++s) {
+          const int32_t lanes = rowLimit_ - firstOutput_ - s * kStrandRows - r + 1;
+          mask[s] = Lanes::FirstLanes(lanes < 0 ? 0 : (lanes > kWidth ? kWidth : lanes));
+        }
+        for (int32_t p = p0; p < p1; ++p, column += stride, tap += tapStride) {
+          Vector sample[kStrands];
+          for (int s = 0; s < kStrands; ++s) {
+            sample[s] = Lanes::LoadFirst(column + s * kStrandRows, mask[s]);
+            InRegister(sample[s]);
+          }
+          Add<Lo, Hi>(acc, tap, sample);
+        }
+      }
+      rowColumn = rowColumn + 1;
+      lane = lane + 1;
+      if (lane == kWidth) {
+        lane = 0;
+        rowTap = rowTap + 1 - (kWidth - 1) * factor * tapStride;
+      } else {
+        rowTap = rowTap + factor * tapStride;
+      }
+    }
+  }
+
+  // Left to itself the compiler folds the load into every multiply that uses it, loading the
+  // vector once per group again; this makes it load the vector into a register once.
+  __attribute__((always_inline)) static void InRegister(Vector& v) { asm("" : "+v"(v)); }
+
+  // One tap for groups Lo .. Hi of every strand, each tap loaded once for all strands.
+  template <int Lo, int Hi>
+  __attribute__((always_inline)) static void Add(Vector* acc, const double* tap,
+                                                 const Vector* sample) {
+    constexpr int kCount = Hi - Lo + 1;
+    for (int g = Lo; g <= Hi; ++g) {
+      const Vector t = Lanes::Broadcast(tap - g);
+      for (int s = 0; s < kStrands; ++s)
+        acc[s * kCount + g - Lo] = Lanes::Add(acc[s * kCount + g - Lo], Lanes::Mul(t, sample[s]));
+    }
+  }
+
+  const PhaseJob& job_;
+  int32_t tapStride_;    // distance between rows of the arranged taps
+  int32_t firstOutput_;  // the pass's first output in the job
+  int32_t rows_;         // rows of phase 0's window: (tapCount - 1) / factor + 1
+  int32_t phaseCount_;   // phases read: min(factor, tapCount)
+  int32_t longPhases_;   // phases with rows_ rows; the others have one fewer
+  int32_t rowLimit_;     // the last row of the job read by any output
 };
 
 // The last `groups` groups (1..Groups) in one pass, so that their additions overlap.
@@ -138,14 +349,68 @@ void RunLastPass(const Job& job, int32_t firstOutput, int32_t groups) {
   Pass<Lanes, Groups>::Run(job, firstOutput);
 }
 
+// One pass of running sums over groups firstOutput / kWidth .. + Groups - 1 of the job (see
+// RunningJob): each sample is broadcast once and every group's taps for it loaded side by side.
+template <class Lanes, int Groups>
+struct RunningPass {
+  static void Run(const RunningJob& job, int32_t firstOutput) {
+    using Vector = typename Lanes::Vector;
+    constexpr int kWidth = Lanes::kWidth;
+    const int32_t firstGroup = firstOutput / kWidth;
+    double* slot[Groups];
+    Vector acc[Groups];
+    for (int g = 0; g < Groups; ++g) {
+      const int64_t ring = (job.firstSlot + firstGroup + g) % job.slots;
+      slot[g] = job.sums + ring * kWidth;
+      acc[g] = Lanes::Load(slot[g]);
+    }
+    const int32_t factor = job.factor;
+    const int64_t stride = job.tapStride;
+    const int64_t backToPhaseZero = -1 - (factor - 1) * stride;
+    const double* src = job.src;
+    const int32_t count = job.count;
+    const double* tap = job.taps + static_cast<int64_t>(firstGroup) * kWidth;
+    int32_t phase = job.firstPhase;
+    for (int32_t i = 0; i < count; ++i) {
+      const Vector sample = Lanes::Broadcast(src + i);
+      for (int g = 0; g < Groups; ++g)
+        acc[g] = Lanes::Add(acc[g], Lanes::Mul(Lanes::Load(tap + g * kWidth), sample));
+      phase = phase + 1;
+      if (phase == factor) {
+        phase = 0;
+        tap = tap + backToPhaseZero;
+      } else {
+        tap = tap + stride;
+      }
+    }
+    for (int g = 0; g < Groups; ++g)
+      Lanes::Store(slot[g], acc[g]);
+  }
+};
+
+// The outputs a job writes; for running sums, the lanes of its groups.
+template <class Lanes>
+int32_t OutputsOf(const WindowJob& job) {
+  return job.count;
+}
+template <class Lanes>
+int32_t OutputsOf(const PhaseJob& job) {
+  return job.count;
+}
+template <class Lanes>
+int32_t OutputsOf(const RunningJob& job) {
+  return job.groups * Lanes::kWidth;
+}
+
 // All of the job's outputs, Groups vectors at a time, the last pass with as many as are left.
 template <template <class, int> class Pass, class Lanes, int Groups, class Job>
 void RunPasses(const Job& job) {
   constexpr int32_t kPerPass = Lanes::kWidth * Groups;
+  const int32_t count = OutputsOf<Lanes>(job);
   int32_t output = 0;
-  for (; job.count - output >= kPerPass; output += kPerPass)
+  for (; count - output >= kPerPass; output += kPerPass)
     Pass<Lanes, Groups>::Run(job, output);
-  const int32_t left = job.count - output;
+  const int32_t left = count - output;
   if (left > 0) {
     RunLastPass<Pass, Lanes, Groups>(job, output, (left + Lanes::kWidth - 1) / Lanes::kWidth);
   }
@@ -156,111 +421,194 @@ void DecimateFromWindows(const WindowJob& job) {
   RunPasses<WindowPass, Lanes, Lanes::kGroups>(job);
 }
 
-// Deals the samples of the job's windows out by phase (see PhaseJob): phase r holds window
-// samples r, r + factor, ... counted from the start of output 0's window, then zeros for its
-// padding. Row m is the factor samples of output m's window that go to column m of the phases;
-// the last row fills only the phases that are one sample longer than the others. Rows are dealt
-// kWidth at a time, read as the rows of a matrix and stored as its columns, wherever their
-// loads stay inside one array; one by one across the seam of history and block and at the end.
 template <class Lanes>
-class PhaseDealing {
+void DecimateFromHistory(const PhaseJob& job) {
+  RunPasses<PhasePass, Lanes, Lanes::kPhaseGroups>(job);
+}
+
+// The last pass of the shared kernel with `groups` groups or more: a power of two, which keeps
+// its variants few (each is code for every range of groups a row may serve); the groups past
+// the job's end read nothing and store nothing.
+template <class Lanes, int Groups>
+void RunLastSharedPass(const SharedPhaseJob& job, int32_t firstOutput, int32_t groups) {
+  if constexpr (Groups > 1) {
+    if (groups <= Groups / 2) {
+      RunLastSharedPass<Lanes, Groups / 2>(job, firstOutput, groups);
+      return;
+    }
+  }
+  SharedPass<Lanes, Groups, true>::Run(job, firstOutput);
+}
+
+template <class Lanes>
+void DecimateFromHistoryShared(const SharedPhaseJob& job) {
+  constexpr int kGroups = Lanes::kPhaseGroups;
+  constexpr int32_t kPerPass = Lanes::kWidth * kGroups;
+  const int32_t count = job.phases.count;
+  int32_t output = 0;
+  // Every pass but the last stays clear of the last row, which needs masks.
+  for (; count - output > kPerPass; output += kPerPass)
+    SharedPass<Lanes, kGroups, false>::Run(job, output);
+  const int32_t left = count - output;
+  RunLastSharedPass<Lanes, kGroups>(job, output, (left + Lanes::kWidth - 1) / Lanes::kWidth);
+}
+
+template <class Lanes>
+void AdvanceRunningSums(const RunningJob& job) {
+  RunPasses<RunningPass, Lanes, Lanes::kPhaseGroups>(job);
+}
+
+// Deals a stretch of samples into the polyphase history (see DealJob). Whole rows, the factor
+// samples from one row start to the next, go kWidth rows at a time: read as the rows of a
+// matrix and stored as its columns. The samples before the first whole row and after the last
+// go one by one.
+template <class Lanes>
+class SampleDealing {
  public:
-  PhaseDealing(const WindowJob& job, double* phases, int32_t stride)
-      : job_(job),
-        phases_(phases),
-        stride_(stride),
-        rows_(job.count + (job.tapCount - 1) / job.factor),
-        longPhases_((job.tapCount - 1) % job.factor + 1),
-        lastInput_(job.firstIndex + static_cast<int64_t>(job.count - 1) * job.factor) {}
+  explicit SampleDealing(const DealJob& job) : job_(job) {}
 
   void Run() {
-    const int32_t reach = job_.tapCount - 1;
-    // Rows whose window starts before the block, and so in job.head, which holds the block's
-    // inputs only up to reach - 1.
-    const int32_t headRows =
-        job_.firstIndex < reach ? (reach - job_.firstIndex + job_.factor - 1) / job_.factor : 0;
-    const int64_t headEnd = reach - 1 < lastInput_ ? reach - 1 : lastInput_;
-    int32_t m = SideBySide(0, ReadableEnd(headRows, headEnd));
-    OneByOne(m, headRows);
-    m = SideBySide(headRows, ReadableEnd(rows_, lastInput_));
-    OneByOne(m, rows_);
-    Pad();
+    const int64_t factor = job_.factor;
+    const int64_t count = job_.count;
+    double* row = job_.row;
+    int32_t at = 0;
+    if (job_.firstPhase > 0) {
+      // Up to the first row start.
+      const int64_t rest = factor - job_.firstPhase;
+      at = static_cast<int32_t>(rest < count ? rest : count);
+      OneByOne(0, at, job_.firstPhase, row);
+      row = row + 1;
+    }
+    // A pass reads kWidth rows: the last one up to its `Span()`-th sample.
+    const int64_t span = Span();
+    for (; at + (kWidth - 1) * factor + span <= count; at += kWidth * job_.factor) {
+      SideBySide(at, row);
+      row = row + kWidth;
+    }
+    // The whole rows left, fewer than kWidth, side by side in the first lanes when they fill
+    // at least half of them.
+    const int64_t rows = count - at - span >= 0 ? (count - at - span) / factor + 1 : 0;
+    if (factor > 2 && 2 * rows >= kWidth) {
+      Columns<true>(at, row, static_cast<int32_t>(rows));
+      at += static_cast<int32_t>(rows * factor);
+      row = row + rows;
+    }
+    OneByOne(at, job_.count, 0, row);
   }
 
  private:
   using Vector = typename Lanes::Vector;
   static constexpr int kWidth = Lanes::kWidth;
 
-  // The end of the rows before `end` that can be read side by side without reading an input
-  // past `lastReadable`.
-  int32_t ReadableEnd(int32_t end, int64_t lastReadable) const {
-    // A row is read in whole vectors; row m starts at input firstIndex + m * factor - reach.
-    const int32_t span = (job_.factor + kWidth - 1) / kWidth * kWidth;
-    const int64_t room = lastReadable - span + 1 + (job_.tapCount - 1) - job_.firstIndex;
-    if (room < 0) return 0;
-    const int64_t readable = room / job_.factor + 1;
-    return readable < end ? static_cast<int32_t>(readable) : end;
+  // The samples of a row that the columns read: the kept phases, in whole vectors.
+  int64_t Span() const {
+    if (job_.factor == 2 && job_.phaseCount == 2) return 2;
+    return (job_.phaseCount + kWidth - 1) / kWidth * kWidth;
   }
 
-  // Rows first .. end - 1 of one array, kWidth at a time; returns the row it stopped at.
-  int32_t SideBySide(int32_t first, int32_t end) {
-    const int64_t factor = job_.factor;
-    const double* row = WindowPass<Lanes, 1>::WindowOf(job_, first);
-    int32_t m = first;
-    for (; m + kWidth <= end; m += kWidth, row += kWidth * factor) {
-      if (factor == 2) {
-        Vector column[2];
-        Lanes::Deinterleave(row, column);
-        Lanes::Store(phases_ + m, column[0]);
-        Lanes::Store(phases_ + stride_ + m, column[1]);
-        continue;
-      }
-      const double* rows[kWidth];
-      for (int l = 0; l < kWidth; ++l)
-        rows[l] = row + l * factor;
-      double* out = phases_ + m;
-      Vector column[kWidth];
-      for (int32_t r = 0; r < factor; r += kWidth) {
-        Lanes::LoadColumns(rows, r, column);
-        for (int c = 0; c < kWidth && r + c < factor; ++c, out += stride_)
+  // src[first .. end-1], each to its phase and row; src[first] is in `phase` of `row`. Row by
+  // row, skipping the phases not kept.
+  void OneByOne(int32_t first, int32_t end, int32_t phase, double* row) {
+    const int32_t factor = job_.factor;
+    const int32_t phaseCount = job_.phaseCount;
+    const int64_t stride = job_.phaseStride;
+    const double* src = job_.src;
+    for (int32_t i = first; i < end; row = row + 1, phase = 0) {
+      // This row's samples from `phase` on, and the kept ones among them.
+      const int32_t inRow = end - i < factor - phase ? end - i : factor - phase;
+      const int32_t kept = phaseCount - phase < inRow ? phaseCount - phase : inRow;
+      for (int32_t k = 0; k < kept; ++k)
+        row[(phase + k) * stride] = src[i + k];
+      i += inRow;
+    }
+  }
+
+  // The kWidth whole rows whose first sample is src[at], into `out` and the rows after it.
+  void SideBySide(int32_t at, double* out) {
+    const double* row = job_.src + at;
+    if (job_.factor == 1) {
+      Lanes::Store(out, Lanes::Load(row));
+      return;
+    }
+    if (job_.factor == 2 && job_.phaseCount == 2) {
+      Vector column[2];
+      Lanes::Deinterleave(row, column);
+      Lanes::Store(out, column[0]);
+      Lanes::Store(out + job_.phaseStride, column[1]);
+      return;
+    }
+    Columns<false>(at, out, kWidth);
+  }
+
+  // `count` whole rows (1..kWidth) whose first sample is src[at], stored as columns from `out`
+  // on; with fewer than kWidth the lanes past them repeat the last row and are not stored.
+  template <bool kPartial>
+  void Columns(int32_t at, double* out, int32_t count) {
+    const double* row = job_.src + at;
+    const double* rows[kWidth];
+    for (int l = 0; l < kWidth; ++l)
+      rows[l] = row + static_cast<int64_t>(l < count ? l : count - 1) * job_.factor;
+    const typename Lanes::Mask mask = kPartial ? Lanes::FirstLanes(count) : typename Lanes::Mask();
+    // In locals: the vector stores may alias anything, the job's fields included.
+    const int32_t phaseCount = job_.phaseCount;
+    const int64_t stride = job_.phaseStride;
+    Vector column[kWidth];
+    for (int32_t r = 0; r < phaseCount; r += kWidth) {
+      Lanes::LoadColumns(rows, r, column);
+      for (int c = 0; c < kWidth && r + c < phaseCount; ++c, out += stride) {
+        if (kPartial) {
+          Lanes::StoreFirst(out, column[c], mask);
+        } else {
           Lanes::Store(out, column[c]);
+        }
       }
     }
-    return m;
   }
 
-  void OneByOne(int32_t first, int32_t end) {
-    for (int32_t m = first; m < end; ++m) {
-      const double* row = WindowPass<Lanes, 1>::WindowOf(job_, m);
-      const int32_t phasesHere = m < rows_ - 1 ? job_.factor : longPhases_;
-      for (int32_t r = 0; r < phasesHere; ++r)
-        phases_[static_cast<int64_t>(r) * stride_ + m] = row[r];
-    }
-  }
-
-  void Pad() {
-    for (int32_t r = 0; r < job_.factor; ++r) {
-      double* padding = phases_ + static_cast<int64_t>(r) * stride_ + rows_;
-      if (r >= longPhases_) padding = padding - 1;
-      for (int32_t pad = 0; pad < kPhasePadding; ++pad)
-        padding[pad] = 0.0;
-    }
-  }
-
-  const WindowJob& job_;
-  double* phases_;      // [size: factor * stride_]
-  int32_t stride_;      // distance between the starts of two phases
-  int32_t rows_;        // count + (tapCount - 1) / factor
-  int32_t longPhases_;  // the phases the last row fills: (tapCount - 1) % factor + 1
-  int64_t lastInput_;   // the block input of the last output; no row is read past it
+  const DealJob& job_;
 };
 
 template <class Lanes>
+void DealSamples(const DealJob& job) {
+  SampleDealing<Lanes>(job).Run();
+}
+
+// Deals the samples of the job's windows out by phase into `phases` (see PhaseJob), counted from
+// the start of output 0's window: first what lies in the history before the block, then the
+// block up to the last output's sample. For factors up to tapCount / 3 nothing past head is
+// read.
+template <class Lanes>
 void DecimateFromPhases(const WindowJob& windows, double* phases, int32_t stride) {
-  PhaseDealing<Lanes>(windows, phases, stride).Run();
+  const int32_t reach = windows.tapCount - 1;
+  const int32_t phaseCount = windows.factor < windows.tapCount ? windows.factor : windows.tapCount;
+  const int64_t lastInput =
+      windows.firstIndex + static_cast<int64_t>(windows.count - 1) * windows.factor;
+  // Window index 0 is the first sample of output 0's window, block index firstIndex - reach.
+  int64_t firstInBlock = 0;
+  if (windows.firstIndex < reach) {
+    const DealJob history{windows.head + windows.firstIndex,
+                          reach - windows.firstIndex,
+                          0,
+                          windows.factor,
+                          phaseCount,
+                          phases,
+                          stride};
+    DealSamples<Lanes>(history);
+  } else {
+    firstInBlock = windows.firstIndex - reach;
+  }
+  const int64_t firstWindowIndex = firstInBlock - (windows.firstIndex - reach);
+  const DealJob block{windows.src + firstInBlock,
+                      static_cast<int32_t>(lastInput + 1 - firstInBlock),
+                      static_cast<int32_t>(firstWindowIndex % windows.factor),
+                      windows.factor,
+                      phaseCount,
+                      phases + firstWindowIndex / windows.factor,
+                      stride};
+  DealSamples<Lanes>(block);
   const PhaseJob job{windows.taps,   windows.tapCount, phases,     stride,
                      windows.factor, windows.count,    windows.dst};
-  RunPasses<PhasePass, Lanes, Lanes::kPhaseGroups>(job);
+  DecimateFromHistory<Lanes>(job);
 }
 
 #endif  // VANTRELL_DSP_FIR_DECIMATOR_LANES_H_

@@ -8,6 +8,7 @@ namespace {
 
 struct Sse2Lanes {
   using Vector = __m128d;
+  using Mask = int;  // a partial vector is always its first lane
   static constexpr int kWidth = 2;
   // Four accumulators in flight cover the adder's latency; the i686 build has only eight
   // vector registers, but spills there cost less than a stalled adder.
@@ -21,6 +22,9 @@ struct Sse2Lanes {
   static Vector Mul(Vector a, Vector b) { return _mm_mul_pd(a, b); }
   static Vector Broadcast(const double* p) { return _mm_load1_pd(p); }
   static Vector Load(const double* p) { return _mm_loadu_pd(p); }
+  static Mask FirstLanes(int) { return 1; }
+  static Vector LoadFirst(const double* p, Mask) { return _mm_load_sd(p); }
+  static void StoreFirst(double* p, Vector v, Mask) { _mm_store_sd(p, v); }
   static void BroadcastTaps(const double* taps, Vector out[kWidth]) {
     const Vector pair = _mm_loadu_pd(taps);
     out[0] = _mm_unpacklo_pd(pair, pair);
@@ -46,5 +50,10 @@ struct Sse2Lanes {
 
 }  // namespace
 
-const DecimationKernels Sse2Kernels = {DecimateFromWindows<Sse2Lanes>,
-                                       DecimateFromPhases<Sse2Lanes>};
+const DecimationKernels Sse2Kernels = {Sse2Lanes::kWidth,
+                                       DecimateFromWindows<Sse2Lanes>,
+                                       DecimateFromPhases<Sse2Lanes>,
+                                       DealSamples<Sse2Lanes>,
+                                       DecimateFromHistory<Sse2Lanes>,
+                                       nullptr,
+                                       AdvanceRunningSums<Sse2Lanes>};

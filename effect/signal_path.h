@@ -4,10 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 
-#include "dsp/fir_filter.h"
+#include "dsp/polyphase_decimator.h"
 #include "protocol/records.h"
 
 class SignalPath {
@@ -29,25 +28,18 @@ class SignalPath {
   void Process(const SampleBlock& in, SampleBlock& out, int32_t idleFactor);
 
  private:
-  struct ReleaseFir {
-    void operator()(FirState* state) const;
+  struct ReleaseDecimator {
+    void operator()(PolyphaseDecimator* decimator) const;
   };
-  struct ReleaseSamples {
-    void operator()(double* samples) const { std::free(samples); }
-  };
-  using Samples = std::unique_ptr<double[], ReleaseSamples>;
 
-  // The lowpass of the run: designed and created by CreateFilter (false when it cannot be),
-  // run by Filter, freed by ReleaseFilter.
+  // The lowpass of the run, designed and built for blocks of up to blockLength samples; false
+  // when it cannot be.
   bool CreateFilter(int32_t taps, int32_t blockLength);
-  void Filter(const SampleBlock& in, SampleBlock& out);
-  void ReleaseFilter();
 
-  bool running_ = false;                       // between Start and Stop
-  int32_t factor_ = 1;                         // the run's reduction factor
-  std::unique_ptr<FirState, ReleaseFir> fir_;  // the filter's history, null without a filter
-  Samples filtered_;                           // one block of filtered samples, for overlaps
-  int32_t capacity_ = 0;                       // samples a block may have: filtered_'s length
-  Samples workspace_;                          // the block filter's scratch, or null
-  int32_t workspaceLength_ = 0;                // doubles workspace_ holds
+  bool running_ = false;  // between Start and Stop
+  int32_t factor_ = 1;    // the run's reduction factor
+  // The lowpass with its history, null without a filter: it takes every sample of a block
+  // before it writes an output, so the blocks' samples may overlap.
+  std::unique_ptr<PolyphaseDecimator, ReleaseDecimator> decimator_;
+  int32_t capacity_ = 0;  // samples a block may have: the decimator's largest block
 };

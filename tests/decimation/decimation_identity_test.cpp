@@ -17,10 +17,12 @@
 #include "effect/effect_constants.h"
 #include "host/effect_host.h"
 #include "tests/dsp/random_samples.h"
+#include "tests/dsp/vector_widths.h"
 #include "tests/support/linked_module.h"
 
 namespace {
 
+using testing_support::AvailableWidths;
 using testing_support::RandomSamples;
 
 // Divisible by every factor of the table, so that the host offers each.
@@ -126,8 +128,7 @@ TEST_P(DecimationIdentity, EffectOutputHasTheLiteralPathsBits) {
       {kBlockLength}, {1, 3, kBlockLength, 2}, {7, 1, 11, 100}};
 
   ASSERT_NO_FATAL_FAILURE(Load(taps, factor));
-  std::vector<FirDecimatorWidth> widths = {FirDecimatorWidthSse2};
-  if (FirDecimatorWidthAvailable(FirDecimatorWidthAvx2)) widths.push_back(FirDecimatorWidthAvx2);
+  const std::vector<FirDecimatorWidth> widths = AvailableWidths();
   for (const std::vector<int32_t>& groups : cuts) {
     const std::vector<int32_t> lengths = BlockLengths(groups, factor);
     const std::vector<double> expected = FilterThenSubsample(h, x.data(), lengths, factor);

@@ -10,34 +10,19 @@
 
 #include "dsp/fir_filter.h"
 #include "dsp/subsample.h"
+#include "tests/dsp/random_samples.h"
+#include "tests/dsp/stream_cuts.h"
+#include "tests/dsp/vector_widths.h"
 
 namespace {
 
-constexpr double kUnwritten = -777.0;
+using testing_support::AvailableWidths;
+using testing_support::CutLengths;
+using testing_support::MixedSamples;
+using testing_support::StreamCut;
+using testing_support::WidthForcingTest;
 
-// Samples of mixed sizes, with signed zeros and subnormals among them, so that the roundings of
-// every magnitude are compared.
-std::vector<double> MixedSamples(size_t count, uint32_t seed) {
-  std::mt19937 engine(seed);
-  std::uniform_real_distribution<double> uniform(-1.0, 1.0);
-  std::vector<double> samples(count);
-  for (size_t i = 0; i < count; ++i) {
-    switch (engine() % 16) {
-      case 0:
-        samples[i] = (engine() % 2 ? -1 : 1) * 0.0;
-        break;
-      case 1:
-        samples[i] = uniform(engine) * 1e-310;
-        break;
-      case 2:
-        samples[i] = uniform(engine) * 1e12;
-        break;
-      default:
-        samples[i] = uniform(engine);
-    }
-  }
-  return samples;
-}
+constexpr double kUnwritten = -777.0;
 
 // A live state, destroyed with the test.
 class Fir {
@@ -62,7 +47,9 @@ std::vector<double> Window(const FirState* state) {
 }
 
 bool SameBits(const std::vector<double>& a, const std::vector<double>& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+  // An empty vector may hold no array at all, which memcmp must not be given.
+  return a.size() == b.size() &&
+         (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0);
 }
 
 // One block the literal way: FirFilterOne for every sample, then Subsample.
@@ -100,41 +87,13 @@ std::vector<double> Decimate(const double* x, int32_t length, int32_t factor, in
   return kept;
 }
 
-// Block lengths, used in turn until the stream ends.
-struct Cut {
-  const char* name;
-  std::vector<int32_t> lengths;
-  bool timesFactor;  // the lengths count groups of factor samples
-};
-
-const Cut kCuts[] = {
+const StreamCut kCuts[] = {
     {"one block", {1 << 20}, false},
     {"whole groups", {1, 7, 3000, 1}, true},
     {"ragged", {1, 2, 1500, 3, 700, 5, 64, 1023}, false},
 };
 
-std::vector<int32_t> BlockLengths(const Cut& cut, int32_t factor, int32_t total) {
-  std::vector<int32_t> lengths;
-  for (int32_t c = 0, at = 0; at < total; ++c) {
-    const int32_t length = cut.lengths[static_cast<size_t>(c) % cut.lengths.size()];
-    const int64_t wanted = cut.timesFactor ? int64_t{length} * factor : length;
-    lengths.push_back(static_cast<int32_t>(wanted < total - at ? wanted : total - at));
-    at += lengths.back();
-  }
-  return lengths;
-}
-
-std::vector<FirDecimatorWidth> AvailableWidths() {
-  std::vector<FirDecimatorWidth> widths = {FirDecimatorWidthSse2};
-  if (FirDecimatorWidthAvailable(FirDecimatorWidthAvx2)) widths.push_back(FirDecimatorWidthAvx2);
-  return widths;
-}
-
-// Restores the widest width after each test that forces one.
-class FirDecimatorTest : public testing::Test {
- protected:
-  void TearDown() override { SelectFirDecimatorWidth(FirDecimatorWidthWidest); }
-};
+using FirDecimatorTest = WidthForcingTest;
 
 class FirDecimatorIdentity : public FirDecimatorTest,
                              public testing::WithParamInterface<std::tuple<int32_t, int32_t>> {};
@@ -142,6 +101,38 @@ class FirDecimatorIdentity : public FirDecimatorTest,
 // For every cut of the stream, every width and every kind of workspace: the same bits as the
 // literal path, block by block, and the same state after each block, so that FirFilterOne goes
 // on seamlessly afterwards.
+// What the literal path leaves after one block: its outputs and its state.
+struct LiteralBlock {
+  std::vector<double> kept;    // the kept outputs
+  int32_t phase;               // Subsample's phase for the next block
+  int32_t writeIndex;          // the state's
+  std::vector<double> window;  // the tapCount latest samples
+};
+
+// The literal path over the stream cut as `lengths` says, block by block, then over `tail`
+// one sample at a time.
+std::vector<LiteralBlock> LiteralBlocks(const std::vector<double>& taps,
+                                        const std::vector<double>& x,
+                                        const std::vector<int32_t>& lengths, int32_t factor,
+                                        const std::vector<double>& tail,
+                                        std::vector<double>* tailOutputs) {
+  Fir literal(taps);
+  std::vector<LiteralBlock> blocks;
+  int32_t phase = 0;
+  int32_t at = 0;
+  for (int32_t length : lengths) {
+    std::vector<double> kept = FilterThenSubsample(&x[at], length, factor, &phase, literal.get());
+    blocks.push_back({kept, phase, literal.get()->writeIndex, Window(literal.get())});
+    at += length;
+  }
+  for (double sample : tail) {
+    double y = 0.0;
+    FirFilterOne(sample, &y, literal.get());
+    tailOutputs->push_back(y);
+  }
+  return blocks;
+}
+
 TEST_P(FirDecimatorIdentity, MatchesFilterThenSubsampleBitForBit) {
   const int32_t tapCount = std::get<0>(GetParam());
   const int32_t factor = std::get<1>(GetParam());
@@ -151,34 +142,33 @@ TEST_P(FirDecimatorIdentity, MatchesFilterThenSubsampleBitForBit) {
   const std::vector<double> x = MixedSamples(total, 7u * static_cast<uint32_t>(factor));
   const std::vector<double> tail = MixedSamples(40, 99);
 
-  for (const Cut& cut : kCuts) {
+  for (const StreamCut& cut : kCuts) {
+    const std::vector<int32_t> lengths = CutLengths(cut, factor, total);
+    std::vector<double> tailOutputs;
+    const std::vector<LiteralBlock> literal =
+        LiteralBlocks(taps, x, lengths, factor, tail, &tailOutputs);
     for (FirDecimatorWidth width : AvailableWidths()) {
       for (Workspace workspace : {Workspace::kNone, Workspace::kTooSmall, Workspace::kSized}) {
         SCOPED_TRACE(testing::Message() << cut.name << ", width " << width << ", workspace "
                                         << static_cast<int>(workspace));
         ASSERT_EQ(SelectFirDecimatorWidth(width), width);
-        Fir literal(taps);
         Fir block(taps);
-        int32_t literalPhase = 0;
         int32_t blockPhase = 0;
         int32_t at = 0;
-        for (int32_t length : BlockLengths(cut, factor, total)) {
-          const std::vector<double> expected =
-              FilterThenSubsample(&x[at], length, factor, &literalPhase, literal.get());
+        for (size_t b = 0; b < lengths.size(); ++b) {
+          const int32_t length = lengths[b];
           const std::vector<double> got =
               Decimate(&x[at], length, factor, &blockPhase, block.get(), workspace);
-          ASSERT_TRUE(SameBits(got, expected)) << "block at " << at << ", length " << length;
-          ASSERT_EQ(blockPhase, literalPhase);
-          ASSERT_EQ(block.get()->writeIndex, literal.get()->writeIndex);
-          ASSERT_TRUE(SameBits(Window(block.get()), Window(literal.get())));
+          ASSERT_TRUE(SameBits(got, literal[b].kept)) << "block at " << at << ", length " << length;
+          ASSERT_EQ(blockPhase, literal[b].phase);
+          ASSERT_EQ(block.get()->writeIndex, literal[b].writeIndex);
+          ASSERT_TRUE(SameBits(Window(block.get()), literal[b].window));
           at += length;
         }
-        for (double sample : tail) {
-          double fromLiteral = 0.0;
+        for (size_t i = 0; i < tail.size(); ++i) {
           double fromBlock = 1.0;
-          FirFilterOne(sample, &fromLiteral, literal.get());
-          FirFilterOne(sample, &fromBlock, block.get());
-          ASSERT_EQ(std::memcmp(&fromLiteral, &fromBlock, sizeof(double)), 0);
+          FirFilterOne(tail[i], &fromBlock, block.get());
+          ASSERT_EQ(std::memcmp(&tailOutputs[i], &fromBlock, sizeof(double)), 0);
         }
       }
     }
@@ -296,14 +286,22 @@ TEST_F(FirDecimatorTest, FailsInCheckOrderWritingNothing) {
 TEST_F(FirDecimatorTest, SelectsAnAvailableWidthForTheWholeProcess) {
   EXPECT_TRUE(FirDecimatorWidthAvailable(FirDecimatorWidthWidest));
   EXPECT_TRUE(FirDecimatorWidthAvailable(FirDecimatorWidthSse2));
-  const FirDecimatorWidth widest = FirDecimatorWidthAvailable(FirDecimatorWidthAvx2)
-                                       ? FirDecimatorWidthAvx2
-                                       : FirDecimatorWidthSse2;
+  // A wider width is only there with every narrower one.
+  if (FirDecimatorWidthAvailable(FirDecimatorWidthAvx512)) {
+    EXPECT_TRUE(FirDecimatorWidthAvailable(FirDecimatorWidthAvx2));
+  }
+  const FirDecimatorWidth widest = AvailableWidths().back();
   EXPECT_EQ(FirDecimatorWidthInUse(), widest);
-  EXPECT_EQ(SelectFirDecimatorWidth(FirDecimatorWidthSse2), FirDecimatorWidthSse2);
-  EXPECT_EQ(FirDecimatorWidthInUse(), FirDecimatorWidthSse2);
+  for (FirDecimatorWidth width : AvailableWidths()) {
+    EXPECT_EQ(SelectFirDecimatorWidth(width), width);
+    EXPECT_EQ(FirDecimatorWidthInUse(), width);
+  }
   // An unavailable or unknown width falls back to the widest there is.
-  EXPECT_EQ(SelectFirDecimatorWidth(FirDecimatorWidthAvx2), widest);
+  for (FirDecimatorWidth width : {FirDecimatorWidthAvx2, FirDecimatorWidthAvx512}) {
+    if (!FirDecimatorWidthAvailable(width)) {
+      EXPECT_EQ(SelectFirDecimatorWidth(width), widest);
+    }
+  }
   EXPECT_EQ(SelectFirDecimatorWidth(static_cast<FirDecimatorWidth>(3)), widest);
   EXPECT_EQ(SelectFirDecimatorWidth(FirDecimatorWidthWidest), widest);
   EXPECT_EQ(FirDecimatorWidthInUse(), widest);

@@ -1,0 +1,83 @@
+// The decimation kernel in eight 512-bit lanes. This file alone is compiled for AVX-512F
+// (without fused multiply-add, which would change the roundings); it runs only once the
+// processor and its system are known to offer it.
+#include <immintrin.h>
+
+#include "dsp/fir_decimator_kernel.h"
+#include "dsp/fir_decimator_lanes.h"
+
+namespace {
+
+struct Avx512Lanes {
+  using Vector = __m512d;
+  using Mask = __mmask8;  // the lanes a partial load reads
+  static constexpr int kWidth = 8;
+  // Each group of the window pass keeps eight row addresses in registers.
+  static constexpr int kGroups = sizeof(void*) == 8 ? 2 : 1;
+  // From the phases a pass holds only its accumulators, the tap and a product: eight fit in
+  // x86-64's thirty-two registers, four in the eight of i686.
+  static constexpr int kPhaseGroups = sizeof(void*) == 8 ? 8 : 4;
+
+  static Vector Zero() { return _mm512_setzero_pd(); }
+  static Vector Add(Vector a, Vector b) { return _mm512_add_pd(a, b); }
+  static Vector Mul(Vector a, Vector b) { return _mm512_mul_pd(a, b); }
+  static Vector Broadcast(const double* p) { return _mm512_set1_pd(*p); }
+  static Vector Load(const double* p) { return _mm512_loadu_pd(p); }
+  static Mask FirstLanes(int n) { return static_cast<Mask>((1u << n) - 1); }
+  static Vector LoadFirst(const double* p, Mask mask) { return _mm512_maskz_loadu_pd(mask, p); }
+  static void StoreFirst(double* p, Vector v, Mask mask) { _mm512_mask_storeu_pd(p, mask, v); }
+  static void BroadcastTaps(const double* taps, Vector out[kWidth]) {
+    for (int c = 0; c < kWidth; ++c)
+      out[c] = _mm512_set1_pd(taps[c]);
+  }
+  // An 8 x 8 transpose: pairs of rows interleaved, then 128-bit blocks gathered twice.
+  static void LoadColumns(const double* const rows[kWidth], int32_t i, Vector out[kWidth]) {
+    Vector row[kWidth];
+    for (int l = 0; l < kWidth; ++l)
+      row[l] = _mm512_loadu_pd(rows[l] + i);
+    // pairs[2m] holds rows 2m and 2m+1 at even columns, pairs[2m+1] at odd columns.
+    Vector pairs[kWidth];
+    for (int m = 0; m < kWidth / 2; ++m) {
+      pairs[2 * m] = _mm512_unpacklo_pd(row[2 * m], row[2 * m + 1]);
+      pairs[2 * m + 1] = _mm512_unpackhi_pd(row[2 * m], row[2 * m + 1]);
+    }
+    // quads[c] for c < 4: rows 0-3 (c) or 4-7 (c + 4), columns {c, c + 4} as blocks 0, 2 / 1, 3.
+    constexpr int kLowBlocks = 0x88;   // blocks 0 and 2 of each source
+    constexpr int kHighBlocks = 0xDD;  // blocks 1 and 3 of each source
+    Vector quads[kWidth];
+    for (int h = 0; h < 2; ++h) {
+      const Vector* p = pairs + 4 * h;
+      quads[4 * h + 0] = _mm512_shuffle_f64x2(p[0], p[2], kLowBlocks);   // columns 0, 4
+      quads[4 * h + 1] = _mm512_shuffle_f64x2(p[1], p[3], kLowBlocks);   // columns 1, 5
+      quads[4 * h + 2] = _mm512_shuffle_f64x2(p[0], p[2], kHighBlocks);  // columns 2, 6
+      quads[4 * h + 3] = _mm512_shuffle_f64x2(p[1], p[3], kHighBlocks);  // columns 3, 7
+    }
+    for (int c = 0; c < 4; ++c) {
+      out[c] = _mm512_shuffle_f64x2(quads[c], quads[c + 4], kLowBlocks);
+      out[c + 4] = _mm512_shuffle_f64x2(quads[c], quads[c + 4], kHighBlocks);
+    }
+  }
+  static void Deinterleave(const double* p, Vector out[2]) {
+    const Vector low = _mm512_loadu_pd(p);
+    const Vector high = _mm512_loadu_pd(p + 8);
+    const __m512i even = _mm512_set_epi64(14, 12, 10, 8, 6, 4, 2, 0);
+    const __m512i odd = _mm512_set_epi64(15, 13, 11, 9, 7, 5, 3, 1);
+    out[0] = _mm512_permutex2var_pd(low, even, high);
+    out[1] = _mm512_permutex2var_pd(low, odd, high);
+  }
+  static Vector LoadColumn(const double* const rows[kWidth], int32_t i) {
+    return _mm512_set_pd(rows[7][i], rows[6][i], rows[5][i], rows[4][i], rows[3][i], rows[2][i],
+                         rows[1][i], rows[0][i]);
+  }
+  static void Store(double* out, Vector v) { _mm512_storeu_pd(out, v); }
+};
+
+}  // namespace
+
+const DecimationKernels Avx512Kernels = {Avx512Lanes::kWidth,
+                                         DecimateFromWindows<Avx512Lanes>,
+                                         DecimateFromPhases<Avx512Lanes>,
+                                         DealSamples<Avx512Lanes>,
+                                         DecimateFromHistory<Avx512Lanes>,
+                                         DecimateFromHistoryShared<Avx512Lanes>,
+                                         AdvanceRunningSums<Avx512Lanes>};

@@ -1,0 +1,73 @@
+#ifndef VANTRELL_DSP_POLYPHASE_DECIMATOR_H_
+#define VANTRELL_DSP_POLYPHASE_DECIMATOR_H_
+
+// A lowpass FIR and a subsampling by an integer factor as one object that owns everything a
+// stream needs: one copy of the taps and the stream's history, kept in polyphase form (the
+// samples dealt out by their position in the factor, the layout the vector kernels read), so
+// that each run only deals out its own new samples and computes the outputs it keeps.
+//
+// The outputs are exactly those of FirFilterOne over every sample followed by Subsample from
+// phase 0, carried from run to run: output k is the filtered sample at stream index k * factor,
+// accumulated from +0.0, oldest sample first, one multiply and one add per tap. Runs of any
+// length continue the stream, so an effect's whole blocks (multiples of the factor, phase 0
+// each) and a plug-in's free-running runs are served alike.
+
+#include <cstdint>
+
+#include "dsp/primitive_status.h"
+
+// Opaque; created by CreatePolyphaseDecimator, released by DestroyPolyphaseDecimator.
+struct PolyphaseDecimator;
+
+// Builds a decimator with a silent history whose next output is the next run's first sample.
+// It keeps the vector width in use when it is built (SelectFirDecimatorWidth), or a narrower
+// one where that runs its form faster, and the form that suits the largest block: the samples
+// in polyphase form, or for short blocks each output's running sum.
+//   decimator:      written with the new handle on success, untouched otherwise
+//   taps:           [size: tapCount] in designed order, read only during the call
+//   tapCount:       N >= 1
+//   factor:         >= 1, the distance between kept samples
+//   maxBlockLength: >= 1, the longest run taken in one piece; longer runs are cut into pieces
+// Returns StatusOk, StatusNullPointer (decimator or taps null), StatusBadFirLength (N <= 0),
+// StatusBadFactor (factor <= 0), StatusBadSize (maxBlockLength <= 0) or StatusNoMemory (the
+// block does not fit in a signed 32-bit byte count, or the heap refuses), checked in that
+// order. Not real-time safe: it allocates.
+int32_t CreatePolyphaseDecimator(PolyphaseDecimator** decimator, const double* taps,
+                                 int32_t tapCount, int32_t factor, int32_t maxBlockLength);
+
+// Takes the next srcLen samples of the stream and writes the outputs that fall among them.
+//   decimator: a live decimator
+//   src:       [size: srcLen] read; may be null when srcLen is 0. It may overlap dst in any
+//              way when srcLen <= maxBlockLength (every sample is taken before an output is
+//              written); a longer run may start at dst or after it, or lie apart from it.
+//   srcLen:    >= 0
+//   dst:       written with the outputs; room for ceil(srcLen / factor) is the caller's duty;
+//              may be null when srcLen is 0
+//   dstLen:    written with the number of outputs
+// Returns StatusOk, StatusNullPointer (decimator or dstLen null, or src or dst null with
+// srcLen > 0), StatusBadContext (not a live decimator) or StatusBadSize (srcLen < 0, or a run
+// longer than maxBlockLength whose dst overlaps src past its start), checked in that order; on
+// failure nothing is written and the stream does not move. Allocates, locks and waits for
+// nothing; one thread per decimator at a time.
+int32_t PolyphaseDecimate(PolyphaseDecimator* decimator, const double* src, int32_t srcLen,
+                          double* dst, int32_t* dstLen);
+
+// The index in the next run of its first output: 0..factor-1, as Subsample's phase. Returns
+// -1 for a null or foreign handle.
+int32_t PolyphaseDecimatorPhase(const PolyphaseDecimator* decimator);
+
+// Starts the stream again: a silent history, the next output at the next run's first sample.
+// Allocates nothing. Returns StatusOk, StatusNullPointer or StatusBadContext.
+int32_t ResetPolyphaseDecimator(PolyphaseDecimator* decimator);
+
+// Releases the decimator; the handle dangles afterwards. Returns StatusOk, StatusNullPointer
+// or StatusBadContext (then nothing is freed).
+int32_t DestroyPolyphaseDecimator(PolyphaseDecimator* decimator);
+
+// The bytes a decimator built now with these arguments takes from the heap (its layout
+// depends on the vector width in use), alignment included;
+// 0 when an argument is out of range or the block would not fit in a signed 32-bit count.
+// At most 32 per tap plus 16 per sample of maxBlockLength, plus one fixed record.
+int64_t PolyphaseDecimatorBytes(int32_t tapCount, int32_t factor, int32_t maxBlockLength);
+
+#endif  // VANTRELL_DSP_POLYPHASE_DECIMATOR_H_

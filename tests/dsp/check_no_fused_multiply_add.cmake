@@ -1,0 +1,16 @@
+cmake_minimum_required(VERSION 3.25)
+# Fails if the signal-processing library holds a fused multiply-add: every product is rounded
+# before it is added, in every kernel of every width.
+execute_process(COMMAND ${OBJDUMP} -d ${LIBRARY} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cannot disassemble ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "[ \t]v?f(n)?m(add|sub)[a-z0-9]*[ \t]" fused "${dump}")
+list(LENGTH fused count)
+if(count GREATER 0)
+  list(GET fused 0 first)
+  message(FATAL_ERROR "${LIBRARY} holds ${count} fused multiply-adds, such as ${first}")
+endif()
+string(REGEX MATCHALL "[ \t]v?mulpd[ \t]" products "${dump}")
+list(LENGTH products multiplies)
+message(STATUS "${multiplies} vector multiplies, none fused")

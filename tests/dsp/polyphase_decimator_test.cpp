@@ -1,0 +1,293 @@
+#include "dsp/polyphase_decimator.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <tuple>
+#include <vector>
+
+#include "dsp/fir_decimator.h"
+#include "dsp/fir_filter.h"
+#include "dsp/subsample.h"
+#include "tests/dsp/random_samples.h"
+#include "tests/dsp/stream_cuts.h"
+#include "tests/dsp/vector_widths.h"
+
+namespace {
+
+using testing_support::AvailableWidths;
+using testing_support::CutLengths;
+using testing_support::MixedSamples;
+using testing_support::StreamCut;
+using testing_support::WidthForcingTest;
+
+constexpr double kUnwritten = -777.0;
+
+bool SameBits(const double* a, const double* b, size_t count) {
+  return std::memcmp(a, b, count * sizeof(double)) == 0;
+}
+
+// The same bits, except that a NaN matches any NaN: where two NaNs meet in an addition, which
+// one's sign and payload the sum keeps depends on the operands' order in the instruction, and
+// compilers treat addition as commutative, so FirFilterOne's own NaNs differ between builds.
+bool SameOutput(double a, double b) {
+  return (std::isnan(a) && std::isnan(b)) || SameBits(&a, &b, 1);
+}
+
+// The literal path over the whole stream: FirFilterOne for every sample, then Subsample from
+// phase 0.
+std::vector<double> FilterThenSubsample(const std::vector<double>& taps,
+                                        const std::vector<double>& x, int32_t factor) {
+  FirState* state = nullptr;
+  EXPECT_EQ(CreateFirState(&state, taps.data(), static_cast<int32_t>(taps.size()), nullptr),
+            StatusOk);
+  std::vector<double> filtered(x.size());
+  for (size_t i = 0; i < x.size(); ++i)
+    FirFilterOne(x[i], &filtered[i], state);
+  DestroyFirState(state);
+  std::vector<double> kept(x.size());
+  int32_t count = 0;
+  int32_t phase = 0;
+  Subsample(filtered.data(), static_cast<int32_t>(x.size()), kept.data(), &count, factor, &phase);
+  kept.resize(static_cast<size_t>(count));
+  return kept;
+}
+
+// A live decimator, destroyed with the test.
+class Decimator {
+ public:
+  Decimator(const std::vector<double>& taps, int32_t factor, int32_t maxBlockLength) {
+    EXPECT_EQ(CreatePolyphaseDecimator(&decimator_, taps.data(), static_cast<int32_t>(taps.size()),
+                                       factor, maxBlockLength),
+              StatusOk);
+  }
+  ~Decimator() { EXPECT_EQ(DestroyPolyphaseDecimator(decimator_), StatusOk); }
+  Decimator(const Decimator&) = delete;
+  Decimator& operator=(const Decimator&) = delete;
+  PolyphaseDecimator* get() const { return decimator_; }
+
+ private:
+  PolyphaseDecimator* decimator_ = nullptr;
+};
+
+// How a run hands its samples over.
+enum class Buffers {
+  kApart,        // src and dst separate
+  kInPlace,      // dst is src
+  kOutputAhead,  // dst one sample after src, inside it
+  kOutputBehind  // dst one sample before src
+};
+
+// One run through the decimator, its samples copied into a buffer laid out as `buffers` says;
+// checks that nothing past the outputs is written. Appends the outputs to `out`.
+void RunOnce(PolyphaseDecimator* d, const double* x, int32_t length, Buffers buffers,
+             std::vector<double>* out) {
+  std::vector<double> area(static_cast<size_t>(length) + 3, kUnwritten);
+  std::vector<double> apart(static_cast<size_t>(length) + 1, kUnwritten);
+  double* src = area.data() + 1;
+  double* dst = apart.data();
+  if (buffers == Buffers::kInPlace) dst = src;
+  if (buffers == Buffers::kOutputAhead) dst = src + 1;
+  if (buffers == Buffers::kOutputBehind) dst = src - 1;
+  std::memcpy(src, x, sizeof(double) * static_cast<size_t>(length));
+  int32_t written = -1;
+  ASSERT_EQ(PolyphaseDecimate(d, src, length, dst, &written), StatusOk);
+  if (buffers == Buffers::kApart) {
+    EXPECT_EQ(dst[written], kUnwritten);
+  }
+  out->insert(out->end(), dst, dst + written);
+}
+
+const StreamCut kCuts[] = {
+    {"whole stream", {1 << 20}, false},
+    {"whole groups", {1, 7, 3, 1}, true},
+    {"ragged, empty runs among them", {1, 0, 2, 150, 3, 0, 70, 5, 64, 99}, false},
+};
+
+// The largest blocks the decimators are built for: short blocks keep running sums, longer ones
+// the samples; runs longer than the largest block are taken in pieces.
+constexpr int32_t kMaxBlocks[] = {16, 128};
+
+using PolyphaseDecimatorTest = WidthForcingTest;
+
+class PolyphaseIdentity : public PolyphaseDecimatorTest,
+                          public testing::WithParamInterface<std::tuple<int32_t, int32_t>> {};
+
+// For every cut of the stream, every width and every way of handing the buffers over: the bits
+// of the literal path (NaNs where it has NaNs), with infinities and NaNs in the stream. The streams
+// are long against the largest block, so the history moves to its front many times.
+TEST_P(PolyphaseIdentity, MatchesFilterThenSubsampleBitForBit) {
+  const int32_t tapCount = std::get<0>(GetParam());
+  const int32_t factor = std::get<1>(GetParam());
+  const std::vector<double> taps =
+      MixedSamples(static_cast<size_t>(tapCount), 1000u + static_cast<uint32_t>(tapCount));
+  const int32_t total = 6000;
+  const std::vector<double> x = MixedSamples(total, 7u * static_cast<uint32_t>(factor), true);
+  const std::vector<double> expected = FilterThenSubsample(taps, x, factor);
+
+  for (const StreamCut& cut : kCuts) {
+    const std::vector<int32_t> lengths = CutLengths(cut, factor, total);
+    const int32_t longest = *std::max_element(lengths.begin(), lengths.end());
+    for (int32_t maxBlock : kMaxBlocks) {
+      for (FirDecimatorWidth width : AvailableWidths()) {
+        for (Buffers buffers :
+             {Buffers::kApart, Buffers::kInPlace, Buffers::kOutputAhead, Buffers::kOutputBehind}) {
+          // A run longer than the largest block may not write ahead of its own samples.
+          if (longest > maxBlock && buffers == Buffers::kOutputAhead) continue;
+          SCOPED_TRACE(testing::Message()
+                       << cut.name << ", largest block " << maxBlock << ", width " << width
+                       << ", buffers " << static_cast<int>(buffers));
+          ASSERT_EQ(SelectFirDecimatorWidth(width), width);
+          Decimator d(taps, factor, maxBlock);
+          std::vector<double> got;
+          int32_t at = 0;
+          for (int32_t length : lengths) {
+            ASSERT_NO_FATAL_FAILURE(RunOnce(d.get(), &x[at], length, buffers, &got));
+            at += length;
+            ASSERT_EQ(PolyphaseDecimatorPhase(d.get()), (factor - at % factor) % factor);
+          }
+          ASSERT_EQ(got.size(), expected.size());
+          for (size_t k = 0; k < got.size(); ++k) {
+            ASSERT_TRUE(SameOutput(got[k], expected[k]))
+                << "output " << k << ": " << got[k] << " for " << expected[k];
+          }
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TapsAndFactors, PolyphaseIdentity,
+                         testing::Combine(testing::Values(1, 2, 5, 16, 17, 64, 255, 1024),
+                                          testing::Values(1, 2, 3, 4, 5, 16, 200)));
+
+TEST_F(PolyphaseDecimatorTest, ResetStartsTheStreamAgainFromSilence) {
+  const std::vector<double> taps = MixedSamples(33, 3);
+  const std::vector<double> x = MixedSamples(500, 4);
+  const std::vector<double> expected = FilterThenSubsample(taps, x, 3);
+  Decimator d(taps, 3, 64);
+  std::vector<double> first;
+  RunOnce(d.get(), x.data(), 101, Buffers::kApart, &first);
+  ASSERT_EQ(ResetPolyphaseDecimator(d.get()), StatusOk);
+  EXPECT_EQ(PolyphaseDecimatorPhase(d.get()), 0);
+  std::vector<double> again;
+  RunOnce(d.get(), x.data(), 500, Buffers::kApart, &again);
+  ASSERT_EQ(again.size(), expected.size());
+  EXPECT_TRUE(SameBits(again.data(), expected.data(), again.size()));
+}
+
+TEST_F(PolyphaseDecimatorTest, LongRunWritingAheadOfItsSamplesIsRefused) {
+  const std::vector<double> taps = MixedSamples(16, 8);
+  Decimator d(taps, 2, 8);
+  std::vector<double> area(40, 1.0);
+  int32_t written = -5;
+  EXPECT_EQ(PolyphaseDecimate(d.get(), area.data(), 20, area.data() + 3, &written), StatusBadSize);
+  EXPECT_EQ(written, -5);
+  EXPECT_EQ(PolyphaseDecimatorPhase(d.get()), 0);
+  EXPECT_EQ(area, std::vector<double>(40, 1.0));
+  // Within the largest block any overlap is fine.
+  EXPECT_EQ(PolyphaseDecimate(d.get(), area.data(), 8, area.data() + 3, &written), StatusOk);
+  EXPECT_EQ(written, 4);
+}
+
+TEST_F(PolyphaseDecimatorTest, FailsInCheckOrderWritingNothing) {
+  const std::vector<double> taps = {1, 2, 3, 4};
+  Decimator d(taps, 2, 16);
+  PolyphaseDecimator* live = d.get();
+  // A foreign record: the right size, no tag.
+  std::vector<unsigned char> foreignBytes(256, 0);
+  auto* foreign = reinterpret_cast<PolyphaseDecimator*>(foreignBytes.data());
+  const double src[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  double dst[8];
+  const struct {
+    const char* what;
+    PolyphaseDecimator* decimator;
+    const double* src;
+    int32_t srcLen;
+    double* dst;
+    bool nullDstLen;
+    int32_t expected;
+  } cases[] = {
+      {"null decimator", nullptr, src, 8, dst, false, StatusNullPointer},
+      {"null dstLen", live, src, 8, dst, true, StatusNullPointer},
+      {"null src", live, nullptr, 8, dst, false, StatusNullPointer},
+      {"null dst", live, src, 8, nullptr, false, StatusNullPointer},
+      {"foreign before a bad size", foreign, src, -1, dst, false, StatusBadContext},
+      {"negative length", live, src, -1, dst, false, StatusBadSize},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (double& out : dst)
+      out = kUnwritten;
+    int32_t written = -5;
+    EXPECT_EQ(
+        PolyphaseDecimate(c.decimator, c.src, c.srcLen, c.dst, c.nullDstLen ? nullptr : &written),
+        c.expected);
+    EXPECT_EQ(written, -5);
+    for (double out : dst)
+      EXPECT_EQ(out, kUnwritten);
+  }
+  // An empty run needs no buffers and moves nothing.
+  int32_t written = -5;
+  EXPECT_EQ(PolyphaseDecimate(live, nullptr, 0, nullptr, &written), StatusOk);
+  EXPECT_EQ(written, 0);
+  EXPECT_EQ(PolyphaseDecimatorPhase(live), 0);
+
+  EXPECT_EQ(PolyphaseDecimatorPhase(nullptr), -1);
+  EXPECT_EQ(PolyphaseDecimatorPhase(foreign), -1);
+  EXPECT_EQ(ResetPolyphaseDecimator(nullptr), StatusNullPointer);
+  EXPECT_EQ(ResetPolyphaseDecimator(foreign), StatusBadContext);
+  EXPECT_EQ(DestroyPolyphaseDecimator(nullptr), StatusNullPointer);
+  EXPECT_EQ(DestroyPolyphaseDecimator(foreign), StatusBadContext);
+}
+
+TEST(PolyphaseDecimatorCreate, ChecksItsArgumentsInOrder) {
+  const double taps[4] = {1, 2, 3, 4};
+  PolyphaseDecimator* untouched = reinterpret_cast<PolyphaseDecimator*>(&untouched);
+  PolyphaseDecimator* d = untouched;
+  const struct {
+    const char* what;
+    bool nullHandle, nullTaps;
+    int32_t tapCount, factor, maxBlock;
+    int32_t expected;
+  } cases[] = {
+      {"null handle", true, false, 4, 2, 8, StatusNullPointer},
+      {"null taps before a bad count", false, true, 0, 2, 8, StatusNullPointer},
+      {"no taps before a bad factor", false, false, 0, 0, 8, StatusBadFirLength},
+      {"factor 0 before a bad block", false, false, 4, 0, 0, StatusBadFactor},
+      {"block 0", false, false, 4, 2, 0, StatusBadSize},
+      {"too large for a 32-bit block", false, false, 4, 1, INT32_MAX, StatusNoMemory},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(CreatePolyphaseDecimator(c.nullHandle ? nullptr : &d, c.nullTaps ? nullptr : taps,
+                                       c.tapCount, c.factor, c.maxBlock),
+              c.expected);
+    EXPECT_EQ(d, untouched);
+  }
+}
+
+// At most 32 bytes per tap and 16 per sample of the largest block, plus the record; the
+// cases include the layouts that come closest (a factor near the tap count, short blocks).
+TEST(PolyphaseDecimatorBytes, StayWithinThirtyTwoPerTapAndSixteenPerBlockSample) {
+  constexpr int64_t kRecord = 256;
+  for (int32_t taps : {1, 2, 5, 16, 64, 199, 200, 201, 256, 1000, 1024, 65536, 1 << 20}) {
+    for (int32_t factor : {1, 2, 3, 4, 16, 199, 200, 201, 1000}) {
+      for (int32_t block : {1, 2, 32, 200, 201, 1000, 1024, 4096}) {
+        const int64_t bytes = PolyphaseDecimatorBytes(taps, factor, block);
+        ASSERT_GT(bytes, 0);
+        EXPECT_LE(bytes, 32 * int64_t{taps} + 16 * int64_t{block} + kRecord)
+            << taps << " taps, factor " << factor << ", block " << block;
+      }
+    }
+  }
+  EXPECT_EQ(PolyphaseDecimatorBytes(0, 2, 8), 0);
+  EXPECT_EQ(PolyphaseDecimatorBytes(4, 0, 8), 0);
+  EXPECT_EQ(PolyphaseDecimatorBytes(4, 2, 0), 0);
+  EXPECT_EQ(PolyphaseDecimatorBytes(4, 1, INT32_MAX), 0);
+}
+
+}  // namespace
