@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <new>
 
-#include "dsp/fir_decimator.h"
 #include "dsp/lowpass_design.h"
 #include "lv2/sample_loops.h"
 
@@ -37,10 +36,9 @@ bool Design::Build(int32_t channels) {
     return false;
   }
   kept_.assign(kChunkLength, 0.0);
-  // Without its scratch the block decimator takes a slower road to the same outputs.
-  workspace_.assign(static_cast<size_t>(FirDecimatorWorkspaceLength(key_.taps, kChunkLength)), 0.0);
   for (Chain& chain : chains_) {
-    if (CreateFirState(&chain.decimator, taps_.data(), key_.taps, nullptr) != StatusOk) {
+    if (CreatePolyphaseDecimator(&chain.decimator, taps_.data(), key_.taps, key_.factor,
+                                 kChunkLength) != StatusOk) {
       return false;
     }
     if (CreateFirInterpolator(&chain.interpolator, taps_.data(), key_.taps, key_.factor) !=
@@ -53,7 +51,7 @@ bool Design::Build(int32_t channels) {
 
 Design::~Design() {
   for (Chain& chain : chains_) {
-    if (chain.decimator != nullptr) DestroyFirState(chain.decimator);
+    if (chain.decimator != nullptr) DestroyPolyphaseDecimator(chain.decimator);
     if (chain.interpolator != nullptr) DestroyFirInterpolator(chain.interpolator);
   }
 }
@@ -62,12 +60,11 @@ void Design::Advance(int32_t channel, const double* in, int32_t count, bool smoo
   if (PassesThrough()) return;
   Chain& chain = chains_[static_cast<size_t>(channel)];
   last_.count = count;
-  last_.firstKept = chain.phase;
+  last_.firstKept = PolyphaseDecimatorPhase(chain.decimator);
   last_.heldBefore = chain.held;
-  // The arguments are valid by construction (a live state, 1..kChunkLength samples, a phase
-  // the decimator itself left), so the statuses are StatusOk.
-  FirDecimateBlock(in, count, kept_.data(), &last_.kept, key_.factor, &chain.phase, chain.decimator,
-                   workspace_.data(), static_cast<int32_t>(workspace_.size()));
+  // The arguments are valid by construction (a live decimator, 1..kChunkLength samples, apart
+  // from kept_), so the status is StatusOk.
+  PolyphaseDecimate(chain.decimator, in, count, kept_.data(), &last_.kept);
   if (last_.kept > 0) chain.held = kept_[static_cast<size_t>(last_.kept - 1)];
   if (smooth) {
     FirInterpolateBlock(kept_.data(), last_.kept, smoothOutput_.data(), count, chain.interpolator);

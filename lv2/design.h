@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "dsp/fir_filter.h"
 #include "dsp/fir_interpolator.h"
+#include "dsp/polyphase_decimator.h"
 #include "lv2/controls.h"
 
 namespace lv2plugin {
@@ -48,10 +48,9 @@ class Design {
  private:
   // One channel's filters and where its stream stands.
   struct Chain {
-    FirState* decimator = nullptr;            // the lowpass and the last taps inputs
+    PolyphaseDecimator* decimator = nullptr;  // the lowpass, the subsampling and their history
     FirInterpolator* interpolator = nullptr;  // the same taps, from the kept samples back
-    int32_t phase = 0;  // index in the next chunk of the next kept sample, 0..factor-1
-    double held = 0.0;  // the newest kept sample, which "Hold" repeats
+    double held = 0.0;                        // the newest kept sample, which "Hold" repeats
   };
 
   // What the last Advance kept, for WriteHold.
@@ -68,7 +67,6 @@ class Design {
   DesignKey key_;
   std::vector<double> taps_;          // [size: key.taps] the designed lowpass
   std::vector<Chain> chains_;         // one per channel
-  std::vector<double> workspace_;     // the block decimator's scratch, shared by the channels
   std::vector<double> kept_;          // [size: kChunkLength] the kept samples of one chunk
   std::vector<double> smoothOutput_;  // [size: kChunkLength]
   LastChunk last_;

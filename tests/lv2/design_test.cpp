@@ -14,6 +14,7 @@
 
 #include "dsp/fir_decimator.h"
 #include "lv2/reducer.h"
+#include "tests/dsp/vector_widths.h"
 #include "tests/lv2/module_reference.h"
 
 namespace lv2test {
@@ -105,10 +106,8 @@ std::vector<std::vector<float>> RunSession(const std::vector<std::vector<float>>
 TEST(Reducer, SameBitsAtEveryVectorWidthAndHoldIsTheModules) {
   const std::vector<std::vector<float>> input = {Noise(60000, 21), Noise(60000, 22)};
   const std::vector<double> keptLeft = ModuleKept(ToDoubles(input[0]), 5, 40);
-  std::vector<FirDecimatorWidth> widths = {FirDecimatorWidthSse2};
-  if (FirDecimatorWidthAvailable(FirDecimatorWidthAvx2)) widths.push_back(FirDecimatorWidthAvx2);
   std::vector<std::vector<float>> firstSession;
-  for (FirDecimatorWidth width : widths) {
+  for (FirDecimatorWidth width : testing_support::AvailableWidths()) {
     SCOPED_TRACE(testing::Message() << "width " << width);
     ASSERT_EQ(SelectFirDecimatorWidth(width), width);
     const auto steady = RunSession(input, false);
