@@ -38,10 +38,8 @@ std::vector<double> BenchAudio(double seconds) {
 }
 
 std::vector<double> EffectTaps(const DecimationCase& c) {
-  // The effect's cutoff: a constant just below a quarter for factor 2, else half the new rate.
-  const double cutoff = c.factor == 2 ? 0.24999999 : 0.5 / c.factor;
   std::vector<double> taps(static_cast<size_t>(c.taps));
-  DesignLowpassFir(cutoff, taps.data(), c.taps, WindowHamming, 0);
+  DesignLowpassFir(LowpassCutoff(c.factor), taps.data(), c.taps, WindowHamming, 0);
   return taps;
 }
 

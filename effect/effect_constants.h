@@ -21,9 +21,3 @@ constexpr int32_t kMostTypedTaps = 65536;
 constexpr int32_t kShortestVector = 2;
 constexpr int32_t kLongestTypedVector = 999999;
 constexpr int kVectorLengthTextLimit = 7;
-
-// The lowpass cutoff for a reduction factor, as a fraction of the input rate. Factor 2 uses a
-// constant just below a quarter.
-inline double LowpassCutoff(int32_t factor) {
-  return factor == 2 ? 0.24999999 : 0.5 / factor;
-}

@@ -29,10 +29,6 @@ bool EnabledOf(const Controls& controls) {
   return !(controls.enabled <= 0.0f);
 }
 
-double LowpassCutoff(int32_t factor) {
-  return factor == 2 ? 0.24999999 : 0.5 / factor;
-}
-
 int32_t LatencyOf(DesignKey key, OutputMode mode) {
   if (key.factor == 1) return 0;
   if (mode == OutputMode::Hold) return (key.taps - 1 + key.factor - 1) / 2;

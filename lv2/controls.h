@@ -47,10 +47,6 @@ OutputMode OutputModeOf(const Controls& controls);
 // Enabled above 0 and for NaN (the default); 0 and below bypass, as lv2:enabled asks.
 bool EnabledOf(const Controls& controls);
 
-// The module's cutoff rule, as a fraction of the input rate: just below a quarter for factor 2,
-// else 0.5 / factor.
-double LowpassCutoff(int32_t factor);
-
 // The delay of the output behind the input, in samples: the lowpass's (taps - 1) / 2, plus for
 // "Hold" half a held group, (factor - 1) / 2, rounded down; for "Smooth" the lowpass's again.
 // Averaged over where the kept samples fall, an impulse's response is centred there.

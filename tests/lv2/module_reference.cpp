@@ -44,7 +44,7 @@ std::vector<double> ModuleKept(const std::vector<double>& stream, int32_t factor
 std::vector<double> ModuleTaps(int32_t factor, int32_t taps) {
   std::vector<double> h(static_cast<size_t>(taps));
   EXPECT_EQ(
-      DesignLowpassFir(factor == 2 ? 0.24999999 : 0.5 / factor, h.data(), taps, WindowHamming, 0),
+      DesignLowpassFir(LowpassCutoff(factor), h.data(), taps, WindowHamming, 0),
       StatusOk);
   return h;
 }

@@ -20,7 +20,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 std::vector<double> Taps(int32_t factor, int32_t count) {
   std::vector<double> taps(count);
-  DesignLowpassFir(factor == 2 ? 0.24999999 : 0.5 / factor, taps.data(), count, WindowHamming, 0);
+  DesignLowpassFir(LowpassCutoff(factor), taps.data(), count, WindowHamming, 0);
   return taps;
 }
 

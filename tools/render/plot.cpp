@@ -272,9 +272,7 @@ std::vector<double> SpectrumPair::Output() const {
 std::vector<double> ModuleLowpass(int32_t factor, int32_t taps) {
   std::vector<double> coefficients(static_cast<size_t>(taps), 0.0);
   if (factor <= 1) return coefficients;
-  // As the module designs them: factor 2 uses a constant just below a quarter.
-  const double cutoff = factor == 2 ? 0.24999999 : 0.5 / factor;
-  DesignLowpassFir(cutoff, coefficients.data(), taps, WindowHamming, 0);
+  DesignLowpassFir(LowpassCutoff(factor), coefficients.data(), taps, WindowHamming, 0);
   return coefficients;
 }
 
