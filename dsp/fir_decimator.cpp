@@ -65,12 +65,13 @@ void AdvanceDelayLine(FirState* state, const double* src, int32_t srcLen) {
   state->writeIndex = p;
 }
 
-// Dealing the samples out by phase lets each tap load consecutive outputs in one go instead of
-// gathering them from several windows. Dealing one sample costs about as much as this many
+// Splitting the samples into their polyphase components lets each tap load consecutive outputs
+// in one go instead of gathering them from several windows. Splitting one sample costs about as
+// much as this many
 // taps of one output save.
-constexpr int64_t kTapsPerDealtSample = 3;
+constexpr int64_t kTapsPerSplitSample = 3;
 
-// Phases start on cache lines, so that dealing them out never splits a store.
+// Phases start on cache lines, so that filling them never splits a store.
 constexpr int64_t kDoublesPerLine = 8;
 
 // The doubles between the starts of two phases for `count` outputs, rounded up to whole lines.
@@ -95,9 +96,9 @@ void Decimate(const WindowJob& windows, double* workspace, int32_t workspaceLen)
   // The phases hold about count * factor + tapCount samples. Paying implies
   // factor <= tapCount / 3, which the workspace's size relies on.
   const int64_t tapsRead = static_cast<int64_t>(windows.count) * windows.tapCount;
-  const int64_t samplesDealt =
+  const int64_t samplesSplit =
       static_cast<int64_t>(windows.count) * windows.factor + windows.tapCount;
-  const bool phasesPay = tapsRead >= kTapsPerDealtSample * samplesDealt;
+  const bool phasesPay = tapsRead >= kTapsPerSplitSample * samplesSplit;
   if (phasesPay && workspace != nullptr) workspace = FirstLine(workspace, &workspaceLen);
   if (!phasesPay || workspace == nullptr || stride * windows.factor > workspaceLen) {
     kernels.fromWindows(windows);
@@ -135,9 +136,9 @@ int32_t FirDecimateBlock(const double* src, int32_t srcLen, double* dst, int32_t
 
 int32_t FirDecimatorWorkspaceLength(int32_t tapCount, int32_t blockLength) {
   if (tapCount <= 0 || blockLength <= 0) return 0;
-  // Phases are dealt only for factors up to tapCount / 3; then factor * PhaseStride stays below
-  // blockLength + tapCount + kDoublesPerLine * factor, and the first cache line may start up to
-  // kDoublesPerLine - 1 doubles in.
+  // The samples are split into phases only for factors up to tapCount / 3; then factor *
+  // PhaseStride stays below blockLength + tapCount + kDoublesPerLine * factor, and the first cache
+  // line may start up to kDoublesPerLine - 1 doubles in.
   const int64_t length =
       static_cast<int64_t>(blockLength) + 5 * static_cast<int64_t>(tapCount) + kDoublesPerLine;
   return length > INT32_MAX ? 0 : static_cast<int32_t>(length);

@@ -31,7 +31,8 @@ enum FirDecimatorWidth : int32_t {
 //                 out: index in the next block of the next sample to keep
 //   state:        a live FirState; its delay line also serves as scratch during the call
 //   workspace:    [size: workspaceLen] scratch, or null. With FirDecimatorWorkspaceLength
-//                 doubles for the block the samples are first dealt out by phase, which is
+//                 doubles for the block the samples are first split into their polyphase
+//                 components, which is
 //                 fastest when the factor is small against the taps; with less they are read
 //                 where they lie. The outputs are the same either way.
 //   workspaceLen: doubles at workspace, >= 0

@@ -68,7 +68,7 @@ struct Avx2Lanes {
 const DecimationKernels Avx2Kernels = {Avx2Lanes::kWidth,
                                        DecimateFromWindows<Avx2Lanes>,
                                        DecimateFromPhases<Avx2Lanes>,
-                                       DealSamples<Avx2Lanes>,
+                                       SplitIntoPhases<Avx2Lanes>,
                                        DecimateFromHistory<Avx2Lanes>,
                                        nullptr,
                                        AdvanceRunningSums<Avx2Lanes>};

@@ -77,7 +77,7 @@ struct Avx512Lanes {
 const DecimationKernels Avx512Kernels = {Avx512Lanes::kWidth,
                                          DecimateFromWindows<Avx512Lanes>,
                                          DecimateFromPhases<Avx512Lanes>,
-                                         DealSamples<Avx512Lanes>,
+                                         SplitIntoPhases<Avx512Lanes>,
                                          DecimateFromHistory<Avx512Lanes>,
                                          DecimateFromHistoryShared<Avx512Lanes>,
                                          AdvanceRunningSums<Avx512Lanes>};

@@ -46,10 +46,10 @@ struct SharedPhaseJob {
   int32_t tapStride;  // ceil(tapCount / (width * factor))
 };
 
-// New samples of a stream dealt into its polyphase history. The sample at window index t (its
+// New samples of a stream split into its polyphase history. The sample at window index t (its
 // stream index plus tapCount - 1) goes to phase t % factor, row t / factor; a phase at or past
 // `phaseCount` is never read and so not kept.
-struct DealJob {
+struct PolyphaseSplitJob {
   const double* src;    // [size: count] the new samples
   int32_t count;        // > 0
   int32_t firstPhase;   // the phase of src[0], 0..factor-1
@@ -83,10 +83,11 @@ struct RunningJob {
 struct DecimationKernels {
   int32_t width;  // doubles per vector
   void (*fromWindows)(const WindowJob& job);
-  // Deals the windows' samples out by phase into `phases`, phaseStride apart, then reads them
-  // from there. For factors up to tapCount / 3: the dealing then reads nothing past head.
+  // Splits the windows' samples into their polyphase components in `phases`, phaseStride
+  // apart, then reads them from there. For factors up to tapCount / 3: the split then reads
+  // nothing past head.
   void (*fromPhases)(const WindowJob& job, double* phases, int32_t phaseStride);
-  void (*dealSamples)(const DealJob& job);
+  void (*splitIntoPhases)(const PolyphaseSplitJob& job);
   void (*fromHistory)(const PhaseJob& job);
   // Null where the vector loads are cheap enough not to be shared.
   void (*fromHistoryShared)(const SharedPhaseJob& job);

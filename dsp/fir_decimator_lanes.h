@@ -458,14 +458,14 @@ void AdvanceRunningSums(const RunningJob& job) {
   RunPasses<RunningPass, Lanes, Lanes::kPhaseGroups>(job);
 }
 
-// Deals a stretch of samples into the polyphase history (see DealJob). Whole rows, the factor
-// samples from one row start to the next, go kWidth rows at a time: read as the rows of a
+// Splits a stretch of samples into the polyphase history (see PolyphaseSplitJob). Whole rows, the
+// factor samples from one row start to the next, go kWidth rows at a time: read as the rows of a
 // matrix and stored as its columns. The samples before the first whole row and after the last
 // go one by one.
 template <class Lanes>
-class SampleDealing {
+class PolyphaseSplitting {
  public:
-  explicit SampleDealing(const DealJob& job) : job_(job) {}
+  explicit PolyphaseSplitting(const PolyphaseSplitJob& job) : job_(job) {}
 
   void Run() {
     const int64_t factor = job_.factor;
@@ -565,18 +565,18 @@ class SampleDealing {
     }
   }
 
-  const DealJob& job_;
+  const PolyphaseSplitJob& job_;
 };
 
 template <class Lanes>
-void DealSamples(const DealJob& job) {
-  SampleDealing<Lanes>(job).Run();
+void SplitIntoPhases(const PolyphaseSplitJob& job) {
+  PolyphaseSplitting<Lanes>(job).Run();
 }
 
-// Deals the samples of the job's windows out by phase into `phases` (see PhaseJob), counted from
-// the start of output 0's window: first what lies in the history before the block, then the
-// block up to the last output's sample. For factors up to tapCount / 3 nothing past head is
-// read.
+// Splits the samples of the job's windows into their polyphase components in `phases` (see
+// PhaseJob), counted from the start of output 0's window: first what lies in the history before the
+// block, then the block up to the last output's sample. For factors up to tapCount / 3 nothing past
+// head is read.
 template <class Lanes>
 void DecimateFromPhases(const WindowJob& windows, double* phases, int32_t stride) {
   const int32_t reach = windows.tapCount - 1;
@@ -586,26 +586,26 @@ void DecimateFromPhases(const WindowJob& windows, double* phases, int32_t stride
   // Window index 0 is the first sample of output 0's window, block index firstIndex - reach.
   int64_t firstInBlock = 0;
   if (windows.firstIndex < reach) {
-    const DealJob history{windows.head + windows.firstIndex,
-                          reach - windows.firstIndex,
-                          0,
-                          windows.factor,
-                          phaseCount,
-                          phases,
-                          stride};
-    DealSamples<Lanes>(history);
+    const PolyphaseSplitJob history{windows.head + windows.firstIndex,
+                                    reach - windows.firstIndex,
+                                    0,
+                                    windows.factor,
+                                    phaseCount,
+                                    phases,
+                                    stride};
+    SplitIntoPhases<Lanes>(history);
   } else {
     firstInBlock = windows.firstIndex - reach;
   }
   const int64_t firstWindowIndex = firstInBlock - (windows.firstIndex - reach);
-  const DealJob block{windows.src + firstInBlock,
-                      static_cast<int32_t>(lastInput + 1 - firstInBlock),
-                      static_cast<int32_t>(firstWindowIndex % windows.factor),
-                      windows.factor,
-                      phaseCount,
-                      phases + firstWindowIndex / windows.factor,
-                      stride};
-  DealSamples<Lanes>(block);
+  const PolyphaseSplitJob block{windows.src + firstInBlock,
+                                static_cast<int32_t>(lastInput + 1 - firstInBlock),
+                                static_cast<int32_t>(firstWindowIndex % windows.factor),
+                                windows.factor,
+                                phaseCount,
+                                phases + firstWindowIndex / windows.factor,
+                                stride};
+  SplitIntoPhases<Lanes>(block);
   const PhaseJob job{windows.taps,   windows.tapCount, phases,     stride,
                      windows.factor, windows.count,    windows.dst};
   DecimateFromHistory<Lanes>(job);

@@ -53,7 +53,7 @@ struct Sse2Lanes {
 const DecimationKernels Sse2Kernels = {Sse2Lanes::kWidth,
                                        DecimateFromWindows<Sse2Lanes>,
                                        DecimateFromPhases<Sse2Lanes>,
-                                       DealSamples<Sse2Lanes>,
+                                       SplitIntoPhases<Sse2Lanes>,
                                        DecimateFromHistory<Sse2Lanes>,
                                        nullptr,
                                        AdvanceRunningSums<Sse2Lanes>};

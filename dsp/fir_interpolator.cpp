@@ -112,9 +112,8 @@ void InterpolatePiece(const double* kept, int32_t keptLen, double* dst, int32_t 
     const int32_t count = (dstLen - 1 - first) / factor + 1;
     const int32_t taps = PhaseTapCount(state, q);
     const int32_t newest = length - 1 + t / factor;
-    PhaseOutputs(state.phaseTaps + static_cast<int64_t>(q) * length, taps,
-                 line + newest - taps + 1, count, static_cast<double>(factor), dst + first,
-                 factor);
+    PhaseOutputs(state.phaseTaps + static_cast<int64_t>(q) * length, taps, line + newest - taps + 1,
+                 count, static_cast<double>(factor), dst + first, factor);
   }
   Advance(state, kept, keptLen, dstLen);
 }

@@ -17,10 +17,10 @@ constexpr uint32_t FirInterpolatorTag = 0x46495550;
 // FirFilterOne over the zero-stuffed stream that are not products with a stuffed zero, in the
 // same order. Those products only add zeros, so the value is FirFilterOne's times factor.
 //
-// One block from AlignedAlloc holds the record, the taps dealt out by phase, the history and a
-// scratch line. Outputs of one phase read windows one kept sample apart, so FirInterpolateBlock
-// computes several of them side by side, each in the order above.
-// The fields are visible for reading; only the functions below change them.
+// One block from AlignedAlloc holds the record, the taps split into their polyphase components, the
+// history and a scratch line. Outputs of one phase read windows one kept sample apart, so
+// FirInterpolateBlock computes several of them side by side, each in the order above. The fields
+// are visible for reading; only the functions below change them.
 struct FirInterpolator {
   uint32_t tag;         // FirInterpolatorTag while the state is live
   double* phaseTaps;    // [size: factor * phaseLength] row q (at q * phaseLength): the L_q taps

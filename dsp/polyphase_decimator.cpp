@@ -12,7 +12,8 @@ enum class StreamForm {
   // The samples in polyphase form: the sample at stream index s, window index
   // t = s + tapCount - 1, lies in phase t % factor, row t / factor, so that output k (stream
   // index k * factor) reads its tap i from phase i % factor, row k + i / factor, and consecutive
-  // outputs lie next to each other in every phase. Each run deals its samples in, then computes
+  // outputs lie next to each other in every phase. Each run splits its samples into the phases,
+  // then computes
   // its outputs whole. Each phase keeps rows firstRow .. firstRow + phaseStride - 1; when a
   // run's rows would pass that, the rows still needed move to the front.
   kHistory,
@@ -100,7 +101,7 @@ struct CycleModel {
 
   // Whole outputs from the history: passes of up to eight vectors of outputs, each vector a
   // chain of tapCount additions that a pass of fewer than four vectors cannot overlap enough,
-  // and every kept sample dealt into its phase once.
+  // and every kept sample put into its phase once.
   double History(int64_t width, double cyclesPerTap) const {
     const int64_t outputs = (maxBlockLength + factor - 1) / factor;
     const int64_t vectors = (outputs + width - 1) / width;
@@ -311,7 +312,7 @@ void MoveRowsToFront(PolyphaseDecimator* d, int64_t firstNeeded, int64_t written
   }
 }
 
-// A piece of at most maxBlockLength samples, kept in polyphase form: dealt into the history,
+// A piece of at most maxBlockLength samples, kept in polyphase form: split into the history,
 // then the outputs among them read from there, so that dst may overlap src.
 void DecimateFromHistory(PolyphaseDecimator* d, const double* src, int32_t count, int32_t outputs,
                          double* dst) {
@@ -322,10 +323,10 @@ void DecimateFromHistory(PolyphaseDecimator* d, const double* src, int32_t count
     // The rows written so far end with the next sample's row, if it has begun.
     MoveRowsToFront(d, firstOutput, first.phase > 0 ? first.row + 1 : first.row);
   }
-  const DealJob deal{src,           count,         first.phase,
-                     d->factor,     d->phaseCount, d->stream + (first.row - d->firstRow),
-                     d->phaseStride};
-  d->kernels->dealSamples(deal);
+  const PolyphaseSplitJob split{src,           count,         first.phase,
+                                d->factor,     d->phaseCount, d->stream + (first.row - d->firstRow),
+                                d->phaseStride};
+  d->kernels->splitIntoPhases(split);
   if (outputs == 0) return;
   const PhaseJob job{
       d->taps, d->tapCount, d->stream + (firstOutput - d->firstRow), d->phaseStride, d->factor,

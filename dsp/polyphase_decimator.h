@@ -3,8 +3,9 @@
 
 // A lowpass FIR and a subsampling by an integer factor as one object that owns everything a
 // stream needs: one copy of the taps and the stream's history, kept in polyphase form (the
-// samples dealt out by their position in the factor, the layout the vector kernels read), so
-// that each run only deals out its own new samples and computes the outputs it keeps.
+// samples split into polyphase components by their position in the factor, the layout the
+// vector kernels read), so that each run only splits its own new samples and computes the
+// outputs it keeps.
 //
 // The outputs are exactly those of FirFilterOne over every sample followed by Subsample from
 // phase 0, carried from run to run: output k is the filtered sample at stream index k * factor,
