@@ -72,12 +72,24 @@ struct Avx512Lanes {
   static void Store(double* out, Vector v) { _mm512_storeu_pd(out, v); }
 };
 
+// Splitting into phases goes through 8 x 8 transposes, whose lanes only whole rows of one or
+// two samples fill (a copy, an interleave); for longer rows the 4 x 4 transposes of AVX2 waste
+// less and run faster (measured: factor 3 0.62 ns a sample against 0.86, factor 4 0.54 against
+// 0.67).
+void SplitIntoPhasesAvx512(const PolyphaseSplitJob& job) {
+  if (job.factor <= 2) {
+    SplitIntoPhases<Avx512Lanes>(job);
+  } else {
+    Avx2Kernels.splitIntoPhases(job);
+  }
+}
+
 }  // namespace
 
 const DecimationKernels Avx512Kernels = {Avx512Lanes::kWidth,
                                          DecimateFromWindows<Avx512Lanes>,
                                          DecimateFromPhases<Avx512Lanes>,
-                                         SplitIntoPhases<Avx512Lanes>,
+                                         SplitIntoPhasesAvx512,
                                          DecimateFromHistory<Avx512Lanes>,
                                          DecimateFromHistoryShared<Avx512Lanes>,
                                          AdvanceRunningSums<Avx512Lanes>};

@@ -30,7 +30,7 @@ enum class StreamForm {
 struct PolyphaseDecimator {
   uint32_t tag;                      // kPolyphaseDecimatorTag while live
   const DecimationKernels* kernels;  // the width its form runs at: the one in use when it was
-                                     // built, or a narrower one where running sums run faster
+                                     // built, or a narrower one where that runs faster
   StreamForm form;                   // how the stream is kept
   int32_t tapCount;                  // N >= 1
   int32_t factor;                    // >= 1
@@ -65,9 +65,10 @@ constexpr int64_t RoundUpToAlignment(int64_t bytes) {
   return (bytes + AlignedMemoryAlignment - 1) / AlignedMemoryAlignment * AlignedMemoryAlignment;
 }
 
-// Sharing each sample vector among the groups of a pass pays once a window spans this many
-// vectors' worth of rows in each phase.
-constexpr int64_t kSharedMinRowsPerLane = 2;
+// Sharing each sample vector among the groups of a pass pays once each phase's window spans
+// this many vectors' worth of rows, and the window this many vectors' worth of taps.
+constexpr int64_t kSharedMinRowsPerLane = 4;
+constexpr int64_t kSharedMinTapsPerLane = 16;
 // The record with its rounding to a whole line, the taps' rounding and AlignedAlloc's own
 // slack, in doubles.
 constexpr int64_t kFixedDoubles =
@@ -91,44 +92,96 @@ struct DecimatorLayout {
   int64_t totalBytes;     // the whole block as AlignedAlloc is asked for it
 };
 
-// A rough count of cycles per block of maxBlockLength samples on a processor with two vector
-// pipes, an adder latency of four cycles and loads that cost twice when they straddle a cache
-// line (most 512-bit loads from a sliding window do), to choose a form and a width.
+// What a form costs at a width, in cycles, fitted to the measured time of every form at every
+// width over blocks of 32 to 1024 samples, 16 to 1024 taps and factors 1 to 200 (an Ice Lake
+// server core at 3.26 GHz). The form the fit chooses ran on average within 1 per cent of the
+// fastest one measured there, at worst 1.2 times its time.
+struct HistoryCosts {
+  double perVectorTap;    // one tap of one vector of outputs, in a pass that fills the adder
+  double perSplitSample;  // one kept sample split into its phase
+  double perPass;         // setting up a pass and storing its outputs
+  double perRun;          // a call's own bookkeeping
+};
+struct RunningCosts {
+  double perGroupSample;  // one sample taken by one group of running sums
+  double perSample;       // a sample checked and stepped through the phases
+  double perRun;          // a call's own bookkeeping
+};
+// By width: SSE2, AVX2, AVX-512 (the shared kernel, the only history form AVX-512 runs: its
+// plain kernel's sliding loads straddle cache lines and run no faster than AVX2).
+constexpr HistoryCosts kHistoryCosts[] = {
+    {1.0, 1.9, 17, 81}, {1.0, 1.5, 21, 88}, {1.2, 4.4, 170, 0}};
+constexpr RunningCosts kRunningCosts[] = {{1.1, 1.1, 40}, {1.2, 0.79, 36}, {2.0, 0, 0}};
+
+int32_t WidthIndex(const DecimationKernels& kernels) {
+  return kernels.width == 8 ? 2 : (kernels.width == 4 ? 1 : 0);
+}
+
+// The vectors a pass runs side by side (kPhaseGroups of the x86-64 kernels).
+constexpr int64_t kPassVectors = 8;
+
+// Cycles per block of maxBlockLength samples, as the costs above count them, to choose a form
+// and a width.
 struct CycleModel {
   int64_t tapCount;
   int64_t factor;
   int64_t maxBlockLength;
 
-  // Whole outputs from the history: passes of up to eight vectors of outputs, each vector a
-  // chain of tapCount additions that a pass of fewer than four vectors cannot overlap enough,
-  // and every kept sample put into its phase once.
-  double History(int64_t width, double cyclesPerTap) const {
-    const int64_t outputs = (maxBlockLength + factor - 1) / factor;
-    const int64_t vectors = (outputs + width - 1) / width;
-    const int64_t left = vectors % 8;
-    const int64_t chains = vectors / 8 * 8 + (left == 0 ? 0 : (left < 4 ? 4 : left));
-    const int64_t phases = factor < tapCount ? factor : tapCount;
-    return cyclesPerTap * static_cast<double>(tapCount * chains) +
-           static_cast<double>(maxBlockLength * phases / factor);
+  // Vectors of chains that passes over `vectors` vectors run: a pass of fewer than four cannot
+  // overlap enough additions to hide the adder's latency, and takes as long as four. The shared
+  // kernel's last pass runs a power of two of vectors.
+  static double Chains(int64_t vectors, bool powerOfTwoLast) {
+    int64_t left = vectors % kPassVectors;
+    if (powerOfTwoLast && left > 0) {
+      int64_t power = 1;
+      while (power < left)
+        power *= 2;
+      left = power;
+    }
+    return static_cast<double>(vectors / kPassVectors * kPassVectors +
+                               (left == 0 ? 0 : (left < 4 ? 4 : left)));
+  }
+
+  // Whole outputs from the history; a block shorter than the factor holds an output only now
+  // and then, and pays for it as often.
+  double History(const DecimationKernels& kernels) const {
+    const HistoryCosts& c = kHistoryCosts[WidthIndex(kernels)];
+    const double outputs = static_cast<double>(maxBlockLength) / static_cast<double>(factor);
+    const int64_t outputsRoundedUp = (maxBlockLength + factor - 1) / factor;
+    const int64_t vectors = (outputsRoundedUp + kernels.width - 1) / kernels.width;
+    const bool shared = kernels.fromHistoryShared != nullptr;
+    const double chains = outputs < 1 ? 4 * outputs : Chains(vectors, shared);
+    const double passes =
+        outputs < 1 ? outputs : static_cast<double>((vectors + kPassVectors - 1) / kPassVectors);
+    const double phases = static_cast<double>(factor < tapCount ? factor : tapCount);
+    return c.perVectorTap * static_cast<double>(tapCount) * chains +
+           c.perSplitSample * outputs * phases + c.perPass * passes + c.perRun;
   }
 
   // Running sums: every group alive during the block takes every sample of it.
-  double RunningSums(int64_t width, double cyclesPerTap) const {
+  double RunningSums(const DecimationKernels& kernels) const {
+    const RunningCosts& c = kRunningCosts[WidthIndex(kernels)];
+    const int64_t width = kernels.width;
     const int64_t span = tapCount + (width - 1) * factor;
     const int64_t groups = (span + maxBlockLength) / (width * factor) + 1;
-    return cyclesPerTap * static_cast<double>(maxBlockLength * (groups < 4 ? 4 : groups));
+    const double block = static_cast<double>(maxBlockLength);
+    return c.perGroupSample * block * Chains(groups, false) + c.perSample * block + c.perRun;
   }
 };
 
-// A tap's cost per vector: 512-bit windows slide across cache lines unless shared.
-double CyclesPerTap(const DecimationKernels& kernels, bool shared) {
-  if (kernels.width == 8) return shared ? 1.25 : 2.0;
-  return kernels.width == 4 ? 1.2 : 1.0;
+// AVX-512 running sums pay only up to this factor: past it most lanes of a group lie outside
+// their windows, and the group's straddling loads cost more than AVX2's narrower groups save
+// (measured 1.1 to 1.3 times AVX2's time from factor 16 on).
+constexpr int64_t kWideRunningMaxFactor = 8;
+
+bool RunsSums(const DecimationKernels& kernels, int64_t factor) {
+  return kernels.fromHistoryShared == nullptr || factor <= kWideRunningMaxFactor;
 }
 
 bool SharesVectors(const DecimationKernels& kernels, int64_t tapCount, int64_t factor) {
   return kernels.fromHistoryShared != nullptr &&
-         (tapCount - 1) / factor + 1 >= kSharedMinRowsPerLane * kernels.width;
+         (tapCount - 1) / factor + 1 >= kSharedMinRowsPerLane * kernels.width &&
+         tapCount >= kSharedMinTapsPerLane * kernels.width;
 }
 
 // The history: the rows a run of maxBlockLength samples reaches after its first output's first
@@ -201,24 +254,33 @@ DecimatorLayout HistoryLayout(const DecimationKernels& kernels, int32_t tapCount
   return layout;
 }
 
-// The form and width for these arguments: the history at the width in use, or running sums at
-// that width or a narrower one, whichever the model finds faster and keeps within 4 doubles per
-// tap and 2 per block sample.
+// The form and width for these arguments: the history or running sums at the width in use or
+// a narrower one, whichever the model finds fastest and keeps within 4 doubles per tap and 2
+// per block sample. AVX-512 keeps the history only in the shared form.
 DecimatorLayout LayoutFor(const DecimationKernels& inUse, int32_t tapCount, int32_t factor,
                           int32_t maxBlockLength) {
   const CycleModel model{tapCount, factor, maxBlockLength};
-  DecimatorLayout best = HistoryLayout(inUse, tapCount, factor, maxBlockLength);
-  double bestCycles =
-      model.History(inUse.width, CyclesPerTap(inUse, best.form == StreamForm::kSharedHistory));
+  DecimatorLayout best{};
+  double bestCycles = 0;
   const int64_t budget = Budget(tapCount, maxBlockLength);
   for (const DecimationKernels* kernels : {&Sse2Kernels, &Avx2Kernels, &Avx512Kernels}) {
     if (kernels->width > inUse.width) continue;
+    const bool history =
+        kernels->fromHistoryShared == nullptr || SharesVectors(*kernels, tapCount, factor);
+    const double historyCycles = model.History(*kernels);
+    if (history && (best.kernels == nullptr || historyCycles < bestCycles)) {
+      best = HistoryLayout(*kernels, tapCount, factor, maxBlockLength);
+      bestCycles = historyCycles;
+    }
     DecimatorLayout running{};
     running.kernels = kernels;
     running.form = StreamForm::kRunningSums;
     SizeRunningSums(tapCount, factor, maxBlockLength, kernels->width, &running);
-    const double cycles = model.RunningSums(kernels->width, CyclesPerTap(*kernels, false));
-    if (running.tapDoubles + running.streamDoubles > budget || cycles >= bestCycles) continue;
+    const double cycles = model.RunningSums(*kernels);
+    if (!RunsSums(*kernels, factor) || running.tapDoubles + running.streamDoubles > budget ||
+        cycles >= bestCycles) {
+      continue;
+    }
     SizeTapsAndRecord(&running);
     best = running;
     bestCycles = cycles;
