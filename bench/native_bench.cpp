@@ -6,7 +6,7 @@
 //   literal/...           FirFilterOne for every sample, then Subsample
 //   liquid/...            liquid-dsp's float firdecim_rrrf (Debian's build: a scalar dot product)
 // for TAPS/FACTOR/BLOCK: the main cases (blocks of 1024, or 1000 at factor 200) and the short
-// blocks. Each decimator's output is compared bit for bit with the literal path's before it is
+// blocks (there the narrower widths forced beside the widest). Each decimator's output is compared bit for bit with the literal path's before it is
 // timed (counter bits_ok); the polyphase decimator reports the bytes it holds (bytes), the
 // module the heap bytes its start took (start_bytes).
 //   vantrell_bench MODULE_FILE [Google Benchmark flags]
@@ -185,6 +185,10 @@ void RegisterAll(const host::Module* module) {
     for (int32_t block : ShortBlocks()) {
       const DecimationCase c{main.taps, main.factor, block};
       Register("object", c, RunObject, FirDecimatorWidthWidest, Buffers::kApart);
+      for (const auto& f : forced) {
+        if (f.width != FirDecimatorWidthAvx512 && FirDecimatorWidthAvailable(f.width))
+          Register(f.runner, c, RunObject, f.width, Buffers::kApart);
+      }
       if (block % c.factor == 0) {
         benchmark::RegisterBenchmark(CaseName("module", c).c_str(), RunModule, module, c,
                                      Buffers::kApart);

@@ -295,6 +295,28 @@ def goals(r, limits, clock, latency, straddling, aligned):
         print(f"  - {t} taps: " + ", ".join(cells))
     liquid = worst((ratio(r.rate("object", t, f, b), r.rate("liquid", t, f, b)), (t, f, b))
                    for t in TAPS for f in FACTORS for b in SHORT_BLOCKS + [MAIN_BLOCK[f]])
+    widest_width = max(w for w, v in limits.items() if v is not None)
+    narrower = [runner for w, runner in ((2, "object_sse2"), (4, "object_avx2"))
+                if w < widest_width]
+    cases = mains + [(t, f, b) for t in TAPS for f in FACTORS for b in SHORT_BLOCKS]
+    against = []
+    for c in cases:
+        obj = r.get("object", *c)
+        forced = [r.get(runner, *c) for runner in narrower]
+        forced = [m for m in forced if m]
+        if obj and forced:
+            fastest = max(forced, key=Measure.median)
+            # Slower beyond the runs' spread: the widest's best run below the forced one's worst.
+            measurably = max(obj.values) < min(fastest.values)
+            against.append((obj.median() / fastest.median(), c, measurably))
+    if against:
+        low = min(against)
+        slower = [a for a in against if a[2]]
+        print(f"- The widest width never measurably slower than a narrower one forced: worst "
+              f"widest / fastest forced {times(low[0])} at {low[1]}; slower beyond the runs' "
+              f"spread in {len(slower)} of {len(against)} (taps, factor, block)"
+              + (": " + ", ".join(f"{times(a[0])} at {a[1]}" for a in sorted(slower)[:6])
+                 if slower else "") + f" ({verdict(not slower)}).")
     print(f"- At least 2x liquid-dsp (scalar build) at every (taps, factor) and block: worst "
           f"{times(liquid[0], 1)} at {liquid[1]} ({verdict(liquid[0] is not None and liquid[0] >= 2)}).")
 
