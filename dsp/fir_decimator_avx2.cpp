@@ -66,6 +66,7 @@ struct Avx2Lanes {
 }  // namespace
 
 const DecimationKernels Avx2Kernels = {Avx2Lanes::kWidth,
+                                       Avx2Lanes::kPhaseGroups,
                                        DecimateFromWindows<Avx2Lanes>,
                                        DecimateFromPhases<Avx2Lanes>,
                                        SplitIntoPhases<Avx2Lanes>,

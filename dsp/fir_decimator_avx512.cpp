@@ -87,6 +87,7 @@ void SplitIntoPhasesAvx512(const PolyphaseSplitJob& job) {
 }  // namespace
 
 const DecimationKernels Avx512Kernels = {Avx512Lanes::kWidth,
+                                         Avx512Lanes::kPhaseGroups,
                                          DecimateFromWindows<Avx512Lanes>,
                                          DecimateFromPhases<Avx512Lanes>,
                                          SplitIntoPhasesAvx512,

@@ -81,7 +81,8 @@ struct RunningJob {
 
 // The kernels of one vector width.
 struct DecimationKernels {
-  int32_t width;  // doubles per vector
+  int32_t width;        // doubles per vector
+  int32_t passVectors;  // vectors of outputs a pass from the history runs side by side
   void (*fromWindows)(const WindowJob& job);
   // Splits the windows' samples into their polyphase components in `phases`, phaseStride
   // apart, then reads them from there. For factors up to tapCount / 3: the split then reads

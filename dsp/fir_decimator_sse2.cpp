@@ -51,6 +51,7 @@ struct Sse2Lanes {
 }  // namespace
 
 const DecimationKernels Sse2Kernels = {Sse2Lanes::kWidth,
+                                       Sse2Lanes::kPhaseGroups,
                                        DecimateFromWindows<Sse2Lanes>,
                                        DecimateFromPhases<Sse2Lanes>,
                                        SplitIntoPhases<Sse2Lanes>,

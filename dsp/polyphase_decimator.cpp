@@ -117,8 +117,9 @@ int32_t WidthIndex(const DecimationKernels& kernels) {
   return kernels.width == 8 ? 2 : (kernels.width == 4 ? 1 : 0);
 }
 
-// The vectors a pass runs side by side (kPhaseGroups of the x86-64 kernels).
-constexpr int64_t kPassVectors = 8;
+// A pass of fewer vectors than this cannot overlap enough additions to hide the adder's
+// latency, and takes as long as this many.
+constexpr int64_t kLatencyVectors = 4;
 
 // Cycles per block of maxBlockLength samples, as the costs above count them, to choose a form
 // and a width.
@@ -127,19 +128,19 @@ struct CycleModel {
   int64_t factor;
   int64_t maxBlockLength;
 
-  // Vectors of chains that passes over `vectors` vectors run: a pass of fewer than four cannot
-  // overlap enough additions to hide the adder's latency, and takes as long as four. The shared
-  // kernel's last pass runs a power of two of vectors.
-  static double Chains(int64_t vectors, bool powerOfTwoLast) {
-    int64_t left = vectors % kPassVectors;
+  // Vectors of chains that passes of up to passVectors vectors take over `vectors` vectors, each
+  // pass at least kLatencyVectors. The shared kernel's last pass runs a power of two of vectors.
+  static double Chains(int64_t vectors, int64_t passVectors, bool powerOfTwoLast) {
+    int64_t left = vectors % passVectors;
     if (powerOfTwoLast && left > 0) {
       int64_t power = 1;
       while (power < left)
         power *= 2;
       left = power;
     }
-    return static_cast<double>(vectors / kPassVectors * kPassVectors +
-                               (left == 0 ? 0 : (left < 4 ? 4 : left)));
+    const int64_t whole = passVectors > kLatencyVectors ? passVectors : kLatencyVectors;
+    return static_cast<double>(vectors / passVectors * whole +
+                               (left == 0 ? 0 : (left < kLatencyVectors ? kLatencyVectors : left)));
   }
 
   // Whole outputs from the history; a block shorter than the factor holds an output only now
@@ -150,9 +151,11 @@ struct CycleModel {
     const int64_t outputsRoundedUp = (maxBlockLength + factor - 1) / factor;
     const int64_t vectors = (outputsRoundedUp + kernels.width - 1) / kernels.width;
     const bool shared = kernels.fromHistoryShared != nullptr;
-    const double chains = outputs < 1 ? 4 * outputs : Chains(vectors, shared);
+    const int64_t passVectors = kernels.passVectors;
+    const double chains =
+        outputs < 1 ? kLatencyVectors * outputs : Chains(vectors, passVectors, shared);
     const double passes =
-        outputs < 1 ? outputs : static_cast<double>((vectors + kPassVectors - 1) / kPassVectors);
+        outputs < 1 ? outputs : static_cast<double>((vectors + passVectors - 1) / passVectors);
     const double phases = static_cast<double>(factor < tapCount ? factor : tapCount);
     return c.perVectorTap * static_cast<double>(tapCount) * chains +
            c.perSplitSample * outputs * phases + c.perPass * passes + c.perRun;
@@ -165,7 +168,8 @@ struct CycleModel {
     const int64_t span = tapCount + (width - 1) * factor;
     const int64_t groups = (span + maxBlockLength) / (width * factor) + 1;
     const double block = static_cast<double>(maxBlockLength);
-    return c.perGroupSample * block * Chains(groups, false) + c.perSample * block + c.perRun;
+    return c.perGroupSample * block * Chains(groups, kernels.passVectors, false) +
+           c.perSample * block + c.perRun;
   }
 };
 
