@@ -520,8 +520,10 @@ void EffectSession::StartProcessing() {
 }
 
 void EffectSession::StopProcessing() {
-  host_->StopProcessing();
+  // The run ends before the stop makes its requests: a start from inside one of them begins
+  // a run that is still going when the stop returns.
   running_ = false;
+  host_->StopProcessing();
 }
 
 // Fields: Byte k, the request kind to call back from (an entry of kReentryOpcodes); Byte c, the
