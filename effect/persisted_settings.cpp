@@ -22,16 +22,18 @@ void PlugIn::SaveSettings() noexcept {
 
 void PlugIn::LoadSettings() noexcept {
   const HostRequests host = Host();
-  int32_t checkState = 0;
-  host.LoadWord(&reductionFactor);
-  host.LoadWord(&filterTaps);
+  // Read into locals: the effect's own values stay usable until checked, whatever the host
+  // calls from inside these requests.
+  int32_t savedFactor = reductionFactor, savedTaps = filterTaps, checkState = 0;
+  host.LoadWord(&savedFactor);
+  host.LoadWord(&savedTaps);
   host.LoadWord(&checkState);
-  filterTaps = UsableTaps(filterTaps);
+  filterTaps = UsableTaps(savedTaps);
   view.CheckConversion(checkState == 1);
   view.ShowTaps(DecimalText(filterTaps).text);
 
   const PinFormat input = host.InputFormat();
-  const int kept = ShowFactorsOf(input.length, reductionFactor);
+  const int kept = ShowFactorsOf(input.length, savedFactor);
   view.Enable(SettingsControl::kFactor, true);
   states.Announce(kParamFactor, true);
   ChooseFactor(kept);

@@ -79,6 +79,27 @@ TEST_P(ReentrantHostTest, WhatARequestPointsAtOutlivesANestedCall) {
   EXPECT_EQ(14u, seen.size()) << "every request kind was re-entered";
 }
 
+// A run started from inside a load, before the load has checked what it read, runs with the
+// settings the effect had: a damaged project's factor 0 never reaches the filter.
+TEST_F(EffectTest, ARunStartedFromInsideALoadKeepsTheCheckedSettings) {
+  Load(PlayBufferHost(1024));
+  int32_t factor = 4;
+  effect->SetParameter(kParamFactor, &factor);
+  effect->SetSavedBytes({0, 0, 0, 0, 64, 0, 0, 0, 0, 0, 0, 0});  // factor 0, 64 taps
+  std::vector<double> in(1024, 0.5), out(256, 0.0);
+  int loads = 0;
+  effect->SetObserver([&](const host::LoggedRequest& r) {
+    if (r.opcode != kRequestLoadBytes || ++loads != 2) return;  // the factor has been read
+    effect->StartProcessing();
+    effect->ProcessSamples(in.data(), 1024, out.data(), 256, nullptr);
+    effect->StopProcessing();
+  });
+  effect->LoadSettings();
+  effect->SetObserver(nullptr);
+  ASSERT_EQ(3, loads);
+  EXPECT_NEAR(0.5, out.back(), 0.01) << "filtered at factor 4, not zeros";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     NestedCalls, ReentrantHostTest,
     ::testing::Values(
