@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "effect/effect_constants.h"
 #include "effect/plugin.h"
 #include "framework/constants.h"
 #include "framework/testing/ui_driver.h"
@@ -68,6 +69,9 @@ const char* const kStepNames[kStepCount] = {
 // Filter multiply-adds one input may ask for: enough for thousands of real blocks, few enough
 // that a huge tap count cannot turn one input into minutes of work.
 constexpr int64_t kWorkBudget = 40 * 1000 * 1000;
+// Taps the starts of one input may design: each start designs its filter anew, and a host
+// calling back many times in one step could otherwise start a million-tap run a hundred times.
+constexpr int64_t kDesignBudget = 8 * 1024 * 1024;
 // The largest sample buffer the host allocates; a block that claims more with a buffer is cut
 // to it, since a host cannot hand over more samples than it has.
 constexpr int32_t kMaxBufferSamples = 1 << 17;
@@ -179,6 +183,7 @@ bool EffectSession::Run(const uint8_t* data, size_t size) {
   trace_.clear();
   failed_ = false;
   workLeft_ = kWorkBudget;
+  designLeft_ = kDesignBudget;
   Note(Format("host: block %d, pins %d/%d, input %d/%d, output %d/%d", settings_.blockLength,
               settings_.inputPinCount, settings_.outputPinCount, inputFlags,
               settings_.inputFormat.length, outputFlags, settings_.outputFormat.length));
@@ -512,6 +517,12 @@ void EffectSession::CheckOutput(bool refused, const double* in, int32_t inCount,
 }
 
 void EffectSession::StartProcessing() {
+  const int64_t design = std::max(Effect().Taps(), kSmallestDesignTaps);
+  if (design > designLeft_) {
+    Note("  start skipped: over the design budget");
+    return;
+  }
+  designLeft_ -= design;
   host_->StartProcessing();
   // The run keeps the factor and taps the effect has once the start has returned.
   running_ = true;

@@ -123,6 +123,7 @@ class EffectSession {
   bool reentered_ = false;                  // the host called back during this step
   int reentriesLeft_ = 0;                   // nested calls it may still make in this step
   int64_t workLeft_ = 0;                    // filter multiply-adds still allowed
+  int64_t designLeft_ = 0;                  // taps the starts may still design
   uint64_t loads_ = 0;                      // effects created so far
   bool failed_ = false;
 };
