@@ -12,9 +12,6 @@ struct Avx2Lanes {
   using Vector = __m256d;
   using Mask = __m256i;  // all ones in the lanes a partial load reads
   static constexpr int kWidth = 4;
-  // As many accumulators as the adder's latency needs and the registers hold: sixteen on
-  // x86-64, eight on i686.
-  static constexpr int kGroups = sizeof(void*) == 8 ? 4 : 2;
   // From the phases a pass holds only its accumulators, the tap and a product: eight fit in
   // x86-64's sixteen registers.
   static constexpr int kPhaseGroups = sizeof(void*) == 8 ? 8 : 2;
@@ -29,10 +26,6 @@ struct Avx2Lanes {
   }
   static Vector LoadFirst(const double* p, Mask mask) { return _mm256_maskload_pd(p, mask); }
   static void StoreFirst(double* p, Vector v, Mask mask) { _mm256_maskstore_pd(p, mask, v); }
-  static void BroadcastTaps(const double* taps, Vector out[kWidth]) {
-    for (int c = 0; c < kWidth; ++c)
-      out[c] = _mm256_broadcast_sd(taps + c);
-  }
   // Rows 0 and 2 share one vector and rows 1 and 3 another, two samples of each; interleaving
   // the two gives two columns.
   static void LoadColumns(const double* const rows[kWidth], int32_t i, Vector out[kWidth]) {
@@ -52,9 +45,6 @@ struct Avx2Lanes {
     out[0] = _mm256_permute4x64_pd(_mm256_unpacklo_pd(low, high), _MM_SHUFFLE(3, 1, 2, 0));
     out[1] = _mm256_permute4x64_pd(_mm256_unpackhi_pd(low, high), _MM_SHUFFLE(3, 1, 2, 0));
   }
-  static Vector LoadColumn(const double* const rows[kWidth], int32_t i) {
-    return _mm256_set_pd(rows[3][i], rows[2][i], rows[1][i], rows[0][i]);
-  }
   static void Store(double* out, Vector v) { _mm256_storeu_pd(out, v); }
 
   // Two samples from `low` in the low half and two from `high` in the high half.
@@ -67,8 +57,6 @@ struct Avx2Lanes {
 
 const DecimationKernels Avx2Kernels = {Avx2Lanes::kWidth,
                                        Avx2Lanes::kPhaseGroups,
-                                       DecimateFromWindows<Avx2Lanes>,
-                                       DecimateFromPhases<Avx2Lanes>,
                                        SplitIntoPhases<Avx2Lanes>,
                                        DecimateFromHistory<Avx2Lanes>,
                                        nullptr,

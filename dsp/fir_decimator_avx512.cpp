@@ -12,8 +12,6 @@ struct Avx512Lanes {
   using Vector = __m512d;
   using Mask = __mmask8;  // the lanes a partial load reads
   static constexpr int kWidth = 8;
-  // Each group of the window pass keeps eight row addresses in registers.
-  static constexpr int kGroups = sizeof(void*) == 8 ? 2 : 1;
   // From the phases a pass holds only its accumulators, the tap and a product: eight fit in
   // x86-64's thirty-two registers, four in the eight of i686.
   static constexpr int kPhaseGroups = sizeof(void*) == 8 ? 8 : 4;
@@ -26,10 +24,6 @@ struct Avx512Lanes {
   static Mask FirstLanes(int n) { return static_cast<Mask>((1u << n) - 1); }
   static Vector LoadFirst(const double* p, Mask mask) { return _mm512_maskz_loadu_pd(mask, p); }
   static void StoreFirst(double* p, Vector v, Mask mask) { _mm512_mask_storeu_pd(p, mask, v); }
-  static void BroadcastTaps(const double* taps, Vector out[kWidth]) {
-    for (int c = 0; c < kWidth; ++c)
-      out[c] = _mm512_set1_pd(taps[c]);
-  }
   // An 8 x 8 transpose: pairs of rows interleaved, then 128-bit blocks gathered twice.
   static void LoadColumns(const double* const rows[kWidth], int32_t i, Vector out[kWidth]) {
     Vector row[kWidth];
@@ -65,10 +59,6 @@ struct Avx512Lanes {
     out[0] = _mm512_permutex2var_pd(low, even, high);
     out[1] = _mm512_permutex2var_pd(low, odd, high);
   }
-  static Vector LoadColumn(const double* const rows[kWidth], int32_t i) {
-    return _mm512_set_pd(rows[7][i], rows[6][i], rows[5][i], rows[4][i], rows[3][i], rows[2][i],
-                         rows[1][i], rows[0][i]);
-  }
   static void Store(double* out, Vector v) { _mm512_storeu_pd(out, v); }
 };
 
@@ -88,8 +78,6 @@ void SplitIntoPhasesAvx512(const PolyphaseSplitJob& job) {
 
 const DecimationKernels Avx512Kernels = {Avx512Lanes::kWidth,
                                          Avx512Lanes::kPhaseGroups,
-                                         DecimateFromWindows<Avx512Lanes>,
-                                         DecimateFromPhases<Avx512Lanes>,
                                          SplitIntoPhasesAvx512,
                                          DecimateFromHistory<Avx512Lanes>,
                                          DecimateFromHistoryShared<Avx512Lanes>,

@@ -6,22 +6,6 @@
 
 #include <cstdint>
 
-// The outputs read straight from the samples. Output k belongs to input index
-// j = firstIndex + k * factor of the block. Its window, the tapCount samples that end with input
-// j, oldest first, starts at head + j while it still reaches back before the block
-// (j < tapCount - 1), and at src + j - (tapCount - 1) after that.
-struct WindowJob {
-  const double* taps;  // [size: tapCount] reversed, as FirState keeps them
-  int32_t tapCount;    // N >= 1
-  const double* head;  // [size: 2N - 2] the last N - 1 samples before the block, then the block's
-                       // first ones
-  const double* src;   // the block
-  int32_t firstIndex;  // j of output 0
-  int32_t factor;      // distance in the block between consecutive outputs, > 0
-  int32_t count;       // outputs to write, > 0
-  double* dst;         // [size: count]
-};
-
 // The outputs read from the samples in polyphase form, so that consecutive outputs lie next to
 // each other: tap i of output k is phases[(i % factor) * phaseStride + k + i / factor]. Only
 // phases below tapCount are ever read (all of them when factor <= tapCount).
@@ -83,11 +67,6 @@ struct RunningJob {
 struct DecimationKernels {
   int32_t width;        // doubles per vector
   int32_t passVectors;  // vectors of outputs a pass from the history runs side by side
-  void (*fromWindows)(const WindowJob& job);
-  // Splits the windows' samples into their polyphase components in `phases`, phaseStride
-  // apart, then reads them from there. For factors up to tapCount / 3: the split then reads
-  // nothing past head.
-  void (*fromPhases)(const WindowJob& job, double* phases, int32_t phaseStride);
   void (*splitIntoPhases)(const PolyphaseSplitJob& job);
   void (*fromHistory)(const PhaseJob& job);
   // Null where the vector loads are cheap enough not to be shared.

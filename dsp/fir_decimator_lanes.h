@@ -13,20 +13,17 @@
 //   Vector                        a vector of kWidth doubles
 //   Mask                          which of a vector's first lanes a partial load reads
 //   kWidth                        lanes per vector
-//   kGroups                       vectors accumulated side by side, to hide the adder's latency
-//   kPhaseGroups                  the same when reading from the phases, where a pass keeps no
-//                                 row addresses in registers
+//   kPhaseGroups                  vectors of outputs accumulated side by side, to hide the
+//                                 adder's latency
 //   Zero()                        +0.0 in every lane
 //   Add(a, b), Mul(a, b)          one rounding per lane
 //   Broadcast(p)                  *p in every lane
-//   BroadcastTaps(p, out)         out[c] holds p[c] in every lane, c < kWidth
 //   Load(p)                       lane l is p[l]
 //   FirstLanes(n)                 the mask of lanes 0 .. n-1, 0 < n < kWidth (SharedPass, for
 //                                 AVX-512 alone, takes 0 <= n <= kWidth)
 //   LoadFirst(p, mask)            lane l is p[l] for the lanes of mask, nothing else is read
 //   StoreFirst(p, v, mask)        lane l to p[l] for the lanes of mask, nothing else is written
 //   LoadColumns(rows, i, out)     lane l of out[c] is rows[l][i + c], c < kWidth
-//   LoadColumn(rows, i)           lane l is rows[l][i]
 //   Deinterleave(p, out)          lane l of out[0] is p[2l], of out[1] p[2l + 1]
 //   Store(out, v)                 lane l to out[l]
 
@@ -54,52 +51,6 @@ void StoreGroups(const typename Lanes::Vector* acc, int32_t firstOutput, int32_t
     }
   }
 }
-
-// One pass over outputs firstOutput .. firstOutput + Groups * kWidth - 1, read straight from
-// their windows. Lanes past the last output repeat it, so that every load stays inside a
-// window, and are not stored.
-template <class Lanes, int Groups>
-struct WindowPass {
-  static void Run(const WindowJob& job, int32_t firstOutput) {
-    using Vector = typename Lanes::Vector;
-    constexpr int kWidth = Lanes::kWidth;
-    const double* rows[Groups][kWidth];
-    for (int g = 0; g < Groups; ++g) {
-      for (int l = 0; l < kWidth; ++l) {
-        const int32_t output = firstOutput + g * kWidth + l;
-        rows[g][l] = WindowOf(job, output < job.count ? output : job.count - 1);
-      }
-    }
-    Vector acc[Groups];
-    for (int g = 0; g < Groups; ++g)
-      acc[g] = Lanes::Zero();
-    const double* taps = job.taps;
-    int32_t i = 0;
-    for (; i + kWidth <= job.tapCount; i += kWidth) {
-      Vector tap[kWidth];
-      Lanes::BroadcastTaps(taps + i, tap);
-      for (int g = 0; g < Groups; ++g) {
-        Vector sample[kWidth];
-        Lanes::LoadColumns(rows[g], i, sample);
-        for (int c = 0; c < kWidth; ++c)
-          acc[g] = Lanes::Add(acc[g], Lanes::Mul(tap[c], sample[c]));
-      }
-    }
-    for (; i < job.tapCount; ++i) {
-      const Vector tap = Lanes::Broadcast(taps + i);
-      for (int g = 0; g < Groups; ++g)
-        acc[g] = Lanes::Add(acc[g], Lanes::Mul(tap, Lanes::LoadColumn(rows[g], i)));
-    }
-    StoreGroups<Lanes, Groups>(acc, firstOutput, job.count, job.dst);
-  }
-
-  // Where output k's window starts.
-  static const double* WindowOf(const WindowJob& job, int32_t output) {
-    const int64_t index = job.firstIndex + static_cast<int64_t>(output) * job.factor;
-    const int32_t reach = job.tapCount - 1;
-    return index < reach ? job.head + index : job.src + (index - reach);
-  }
-};
 
 // One pass over outputs firstOutput .. firstOutput + Groups * kWidth - 1 (fewer in the last
 // group of the job), read from the phases. Each tap loads every group's consecutive outputs.
@@ -390,10 +341,6 @@ struct RunningPass {
 
 // The outputs a job writes; for running sums, the lanes of its groups.
 template <class Lanes>
-int32_t OutputsOf(const WindowJob& job) {
-  return job.count;
-}
-template <class Lanes>
 int32_t OutputsOf(const PhaseJob& job) {
   return job.count;
 }
@@ -414,11 +361,6 @@ void RunPasses(const Job& job) {
   if (left > 0) {
     RunLastPass<Pass, Lanes, Groups>(job, output, (left + Lanes::kWidth - 1) / Lanes::kWidth);
   }
-}
-
-template <class Lanes>
-void DecimateFromWindows(const WindowJob& job) {
-  RunPasses<WindowPass, Lanes, Lanes::kGroups>(job);
 }
 
 template <class Lanes>
@@ -571,44 +513,6 @@ class PolyphaseSplitting {
 template <class Lanes>
 void SplitIntoPhases(const PolyphaseSplitJob& job) {
   PolyphaseSplitting<Lanes>(job).Run();
-}
-
-// Splits the samples of the job's windows into their polyphase components in `phases` (see
-// PhaseJob), counted from the start of output 0's window: first what lies in the history before the
-// block, then the block up to the last output's sample. For factors up to tapCount / 3 nothing past
-// head is read.
-template <class Lanes>
-void DecimateFromPhases(const WindowJob& windows, double* phases, int32_t stride) {
-  const int32_t reach = windows.tapCount - 1;
-  const int32_t phaseCount = windows.factor < windows.tapCount ? windows.factor : windows.tapCount;
-  const int64_t lastInput =
-      windows.firstIndex + static_cast<int64_t>(windows.count - 1) * windows.factor;
-  // Window index 0 is the first sample of output 0's window, block index firstIndex - reach.
-  int64_t firstInBlock = 0;
-  if (windows.firstIndex < reach) {
-    const PolyphaseSplitJob history{windows.head + windows.firstIndex,
-                                    reach - windows.firstIndex,
-                                    0,
-                                    windows.factor,
-                                    phaseCount,
-                                    phases,
-                                    stride};
-    SplitIntoPhases<Lanes>(history);
-  } else {
-    firstInBlock = windows.firstIndex - reach;
-  }
-  const int64_t firstWindowIndex = firstInBlock - (windows.firstIndex - reach);
-  const PolyphaseSplitJob block{windows.src + firstInBlock,
-                                static_cast<int32_t>(lastInput + 1 - firstInBlock),
-                                static_cast<int32_t>(firstWindowIndex % windows.factor),
-                                windows.factor,
-                                phaseCount,
-                                phases + firstWindowIndex / windows.factor,
-                                stride};
-  SplitIntoPhases<Lanes>(block);
-  const PhaseJob job{windows.taps,   windows.tapCount, phases,     stride,
-                     windows.factor, windows.count,    windows.dst};
-  DecimateFromHistory<Lanes>(job);
 }
 
 #endif  // VANTRELL_DSP_FIR_DECIMATOR_LANES_H_

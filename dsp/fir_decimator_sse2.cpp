@@ -10,9 +10,6 @@ struct Sse2Lanes {
   using Vector = __m128d;
   using Mask = int;  // a partial vector is always its first lane
   static constexpr int kWidth = 2;
-  // Four accumulators in flight cover the adder's latency; the i686 build has only eight
-  // vector registers, but spills there cost less than a stalled adder.
-  static constexpr int kGroups = 4;
   // From the phases a pass holds only its accumulators, the tap and a product: eight fit in
   // x86-64's sixteen registers.
   static constexpr int kPhaseGroups = sizeof(void*) == 8 ? 8 : 4;
@@ -25,11 +22,6 @@ struct Sse2Lanes {
   static Mask FirstLanes(int) { return 1; }
   static Vector LoadFirst(const double* p, Mask) { return _mm_load_sd(p); }
   static void StoreFirst(double* p, Vector v, Mask) { _mm_store_sd(p, v); }
-  static void BroadcastTaps(const double* taps, Vector out[kWidth]) {
-    const Vector pair = _mm_loadu_pd(taps);
-    out[0] = _mm_unpacklo_pd(pair, pair);
-    out[1] = _mm_unpackhi_pd(pair, pair);
-  }
   static void LoadColumns(const double* const rows[kWidth], int32_t i, Vector out[kWidth]) {
     const Vector row0 = _mm_loadu_pd(rows[0] + i);
     const Vector row1 = _mm_loadu_pd(rows[1] + i);
@@ -42,9 +34,6 @@ struct Sse2Lanes {
     out[0] = _mm_unpacklo_pd(low, high);
     out[1] = _mm_unpackhi_pd(low, high);
   }
-  static Vector LoadColumn(const double* const rows[kWidth], int32_t i) {
-    return _mm_loadh_pd(_mm_load_sd(rows[0] + i), rows[1] + i);
-  }
   static void Store(double* out, Vector v) { _mm_storeu_pd(out, v); }
 };
 
@@ -52,8 +41,6 @@ struct Sse2Lanes {
 
 const DecimationKernels Sse2Kernels = {Sse2Lanes::kWidth,
                                        Sse2Lanes::kPhaseGroups,
-                                       DecimateFromWindows<Sse2Lanes>,
-                                       DecimateFromPhases<Sse2Lanes>,
                                        SplitIntoPhases<Sse2Lanes>,
                                        DecimateFromHistory<Sse2Lanes>,
                                        nullptr,

@@ -1,6 +1,6 @@
 // The plug-in's per-sample loops around the decimator: the port's floats into the doubles the
 // filters take, and held samples out into the port. Each instruction set's version lives in a
-// source file of its own, compiled for it; they are chosen with the block decimator's width,
+// source file of its own, compiled for it; they are chosen with the decimator's width,
 // so that tests which force a width exercise these loops at it too. Conversions between float
 // and double round the same way at every width, so every version gives the same bits.
 #pragma once
@@ -16,7 +16,7 @@ struct SampleLoops {
   void (*repeatGroups)(const double* kept, int32_t groups, int32_t factor, float* out);
 };
 
-// The loops of the width the block decimator uses now.
+// The loops of the width the decimator uses now.
 const SampleLoops& SampleLoopsInUse();
 
 }  // namespace lv2plugin

@@ -1,4 +1,4 @@
-// The sample loops at AVX2; used only where the block decimator found AVX2 usable.
+// The sample loops at AVX2; used only where the decimator found AVX2 usable.
 #include <algorithm>
 #include <cstdint>
 

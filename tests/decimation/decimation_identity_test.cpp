@@ -1,4 +1,4 @@
-// Through the effect's table, as a host drives it: every kept output the block decimator
+// Through the effect's table, as a host drives it: every kept output the polyphase decimator
 // computes has the bits of FirFilterOne over every sample followed by Subsample, for any tap
 // count, factor and cut of the stream into blocks, at each vector width.
 #include <gtest/gtest.h>
