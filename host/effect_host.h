@@ -16,11 +16,11 @@
 #include <utility>
 #include <vector>
 
-#include "protocol/records.h"
 #include "host/effect_abi.h"
 #include "host/module.h"
 #include "host/request_log.h"
 #include "host/sample_blocks.h"
+#include "protocol/records.h"
 
 namespace host {
 
@@ -45,6 +45,15 @@ struct HostSettings {
   PinFormat inputFormat = MakePinFormat(kPinPlayBuffer, 1000);
   PinFormat outputFormat = MakePinFormat(kPinPlayBuffer, 1000);
 };
+
+// A host that offers its play buffer of `blockLength` samples on both pins, as hosts start.
+inline HostSettings PlayBufferHost(int32_t blockLength) {
+  HostSettings settings;
+  settings.blockLength = blockLength;
+  settings.inputFormat = MakePinFormat(kPinPlayBuffer, blockLength);
+  settings.outputFormat = MakePinFormat(kPinPlayBuffer, blockLength);
+  return settings;
+}
 
 // What the host knows of one parameter id, from every request that named it.
 struct HostParameter {

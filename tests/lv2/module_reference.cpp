@@ -15,11 +15,7 @@ std::vector<double> ModuleKept(const std::vector<double>& stream, int32_t factor
   static host::Module module(VANTRELL_MODULE_PATH);
   EXPECT_TRUE(module.IsLoaded()) << module.Error();
   const int32_t blockLength = factor * 64;
-  host::HostSettings settings;
-  settings.blockLength = blockLength;
-  settings.inputFormat = host::MakePinFormat(kPinPlayBuffer, blockLength);
-  settings.outputFormat = host::MakePinFormat(kPinPlayBuffer, blockLength);
-  host::EffectHost effect(module, settings);
+  host::EffectHost effect(module, host::PlayBufferHost(blockLength));
   EXPECT_TRUE(effect.IsLoaded());
   effect.SetParameter(2, &taps);
   effect.SetParameter(1, &factor);
@@ -43,9 +39,7 @@ std::vector<double> ModuleKept(const std::vector<double>& stream, int32_t factor
 
 std::vector<double> ModuleTaps(int32_t factor, int32_t taps) {
   std::vector<double> h(static_cast<size_t>(taps));
-  EXPECT_EQ(
-      DesignLowpassFir(LowpassCutoff(factor), h.data(), taps, WindowHamming, 0),
-      StatusOk);
+  EXPECT_EQ(DesignLowpassFir(LowpassCutoff(factor), h.data(), taps, WindowHamming, 0), StatusOk);
   return h;
 }
 

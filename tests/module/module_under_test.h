@@ -14,13 +14,6 @@ const std::string& ModulePath();
 // Whether an option such as "--serialise-creation" follows it.
 bool HasOption(const char* option);
 
-// A host whose input and output pins are play buffers of `blockLength` samples.
-inline host::HostSettings PlayBufferHost(int32_t blockLength) {
-  host::HostSettings settings;
-  settings.blockLength = blockLength;
-  settings.inputFormat = host::MakePinFormat(kPinPlayBuffer, blockLength);
-  settings.outputFormat = host::MakePinFormat(kPinPlayBuffer, blockLength);
-  return settings;
-}
+using host::PlayBufferHost;
 
 }  // namespace module_test

@@ -93,11 +93,8 @@ struct SoakCase {
 class SoakTest : public ::testing::TestWithParam<SoakCase> {
  protected:
   void SetUp() override {
-    host::HostSettings settings;
-    settings.blockLength = GetParam().blockLength;
-    settings.inputFormat = host::MakePinFormat(kPinPlayBuffer, settings.blockLength);
-    settings.outputFormat = host::MakePinFormat(kPinPlayBuffer, settings.blockLength);
-    effect_ = std::make_unique<host::EffectHost>(LinkedModule(), settings);
+    effect_ = std::make_unique<host::EffectHost>(LinkedModule(),
+                                                 host::PlayBufferHost(GetParam().blockLength));
     ASSERT_TRUE(effect_->IsLoaded());
     effect_->DescribeParameters();
     int32_t factor = GetParam().factor;

@@ -197,11 +197,7 @@ std::vector<double> Noise(size_t count, uint32_t seed) {
 
 std::vector<double> DriveModuleDirectly(const std::vector<double>& signal,
                                         const DirectSetup& setup) {
-  host::HostSettings settings;
-  settings.blockLength = setup.blockLength;
-  settings.inputFormat = host::MakePinFormat(kPinPlayBuffer, setup.blockLength);
-  settings.outputFormat = host::MakePinFormat(kPinPlayBuffer, setup.blockLength);
-  host::EffectHost effect(BuiltModule(), settings);
+  host::EffectHost effect(BuiltModule(), host::PlayBufferHost(setup.blockLength));
   effect.DescribeParameters();
   PinFormat pin = setup.vectorLength
                       ? host::MakePinFormat(kPinVector | kPinDouble64, *setup.vectorLength)

@@ -9,12 +9,4 @@ const host::Module& LinkedModule() {
   return module;
 }
 
-host::HostSettings PlayBufferHost(int32_t blockLength) {
-  host::HostSettings settings;
-  settings.blockLength = blockLength;
-  settings.inputFormat = host::MakePinFormat(kPinPlayBuffer, blockLength);
-  settings.outputFormat = host::MakePinFormat(kPinPlayBuffer, blockLength);
-  return settings;
-}
-
 }  // namespace testing_support

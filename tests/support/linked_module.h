@@ -12,7 +12,6 @@ namespace testing_support {
 // The module's two exports, linked in.
 const host::Module& LinkedModule();
 
-// A host answering with a play buffer of `blockLength` samples on both pins.
-host::HostSettings PlayBufferHost(int32_t blockLength);
+using host::PlayBufferHost;
 
 }  // namespace testing_support

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "protocol/requests.h"
 #include "host/request_log.h"
+#include "protocol/requests.h"
 #include "tools/render/options.h"
 #include "tools/render/settings_file.h"
 
@@ -45,16 +45,6 @@ PinFormat WantedInputPin(const ChainConfig& config) {
   return host::MakePinFormat(kPinPlayBuffer, config.blockLength);
 }
 
-// The host starts as hosts do, offering its play buffer on both pins; the effect announces
-// what it makes of them.
-host::HostSettings HostFor(const ChainConfig& config) {
-  host::HostSettings settings;
-  settings.blockLength = config.blockLength;
-  settings.inputFormat = host::MakePinFormat(kPinPlayBuffer, config.blockLength);
-  settings.outputFormat = host::MakePinFormat(kPinPlayBuffer, config.blockLength);
-  return settings;
-}
-
 }  // namespace
 
 std::string DescribeInputPin(const ChainConfig& config) {
@@ -71,7 +61,8 @@ EffectChain::~EffectChain() = default;
 Status EffectChain::Build(int channels) {
   effects_.clear();
   for (int channel = 0; channel < channels; ++channel) {
-    auto effect = std::make_unique<host::EffectHost>(module_, HostFor(config_));
+    auto effect =
+        std::make_unique<host::EffectHost>(module_, host::PlayBufferHost(config_.blockLength));
     if (!effect->IsLoaded()) return RunError("module: LoadEffect created no effect instance");
     StartTrace(channel, *effect);
     ChainLayout layout;
