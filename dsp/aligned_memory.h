@@ -7,6 +7,11 @@
 // enough for any SIMD load).
 constexpr int32_t AlignedMemoryAlignment = 64;
 
+// `bytes` rounded up to a whole number of alignments: where the next array of a block starts.
+constexpr int64_t RoundUpToAlignment(int64_t bytes) {
+  return (bytes + AlignedMemoryAlignment - 1) / AlignedMemoryAlignment * AlignedMemoryAlignment;
+}
+
 // A block of `size` bytes starting on a multiple of AlignedMemoryAlignment, or null when size
 // is not positive or the heap refuses. The heap's own pointer is kept in the word just before
 // the returned address. Release with AlignedFree only.

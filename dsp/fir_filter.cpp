@@ -4,11 +4,6 @@
 
 namespace {
 
-int64_t RoundUpToAlignment(int64_t bytes) {
-  const int64_t alignment = AlignedMemoryAlignment;
-  return (bytes + alignment - 1) / alignment * alignment;
-}
-
 // Byte offsets inside the state's block, computed in 64 bits so that an oversized tap count
 // shows as a block too large rather than as an overflow.
 struct FirBlockLayout {

@@ -4,11 +4,6 @@
 
 namespace {
 
-int64_t RoundUpToAlignment(int64_t bytes) {
-  const int64_t alignment = AlignedMemoryAlignment;
-  return (bytes + alignment - 1) / alignment * alignment;
-}
-
 // The taps of outputs q samples after a kept sample: h[q], h[q + factor], ...
 int32_t PhaseTapCount(const FirInterpolator& state, int32_t q) {
   if (q >= state.tapCount) return 0;

@@ -61,10 +61,6 @@ namespace {
 
 constexpr uint32_t kPolyphaseDecimatorTag = 0x50444331;
 
-constexpr int64_t RoundUpToAlignment(int64_t bytes) {
-  return (bytes + AlignedMemoryAlignment - 1) / AlignedMemoryAlignment * AlignedMemoryAlignment;
-}
-
 // Sharing each sample vector among the groups of a pass pays once each phase's window spans
 // this many vectors' worth of rows, and the window this many vectors' worth of taps.
 constexpr int64_t kSharedMinRowsPerLane = 4;
