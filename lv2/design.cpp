@@ -30,18 +30,19 @@ bool Design::Build(int32_t channels) {
   smoothOutput_.assign(kChunkLength, 0.0);
   chains_.resize(static_cast<size_t>(channels));
   if (PassesThrough()) return true;
-  taps_.assign(static_cast<size_t>(key_.taps), 0.0);
-  if (DesignLowpassFir(LowpassCutoff(key_.factor), taps_.data(), key_.taps, WindowHamming, 0) !=
+  // The designed taps live only until the decimators and interpolators have their own copies.
+  std::vector<double> taps(static_cast<size_t>(key_.taps), 0.0);
+  if (DesignLowpassFir(LowpassCutoff(key_.factor), taps.data(), key_.taps, WindowHamming, 0) !=
       StatusOk) {
     return false;
   }
   kept_.assign(kChunkLength, 0.0);
   for (Chain& chain : chains_) {
-    if (CreatePolyphaseDecimator(&chain.decimator, taps_.data(), key_.taps, key_.factor,
+    if (CreatePolyphaseDecimator(&chain.decimator, taps.data(), key_.taps, key_.factor,
                                  kChunkLength) != StatusOk) {
       return false;
     }
-    if (CreateFirInterpolator(&chain.interpolator, taps_.data(), key_.taps, key_.factor) !=
+    if (CreateFirInterpolator(&chain.interpolator, taps.data(), key_.taps, key_.factor) !=
         StatusOk) {
       return false;
     }

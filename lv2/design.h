@@ -65,7 +65,6 @@ class Design {
   bool Build(int32_t channels);
 
   DesignKey key_;
-  std::vector<double> taps_;          // [size: key.taps] the designed lowpass
   std::vector<Chain> chains_;         // one per channel
   std::vector<double> kept_;          // [size: kChunkLength] the kept samples of one chunk
   std::vector<double> smoothOutput_;  // [size: kChunkLength]
