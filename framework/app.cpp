@@ -61,11 +61,6 @@ CWinApp* AfxGetApp() {
   return g_application;
 }
 
-ModuleStateGuard::ModuleStateGuard()
-    : previous_(backend::ExchangeResourceModule(backend::ThisModule())) {
+ModuleStateGuard::ModuleStateGuard() {
   if (g_start == StartState::kWaitingForApplication && g_application) StartWaitingApplication();
-}
-
-ModuleStateGuard::~ModuleStateGuard() {
-  backend::ExchangeResourceModule(previous_);
 }

@@ -1,4 +1,4 @@
-// The module's application object and the guard that makes this module's resources current.
+// The module's application object and the guard that makes this module's state current.
 #pragma once
 
 class CWinApp {
@@ -18,16 +18,12 @@ class CWinApp {
 // The module's application object, or null before it is constructed.
 CWinApp* AfxGetApp();
 
-// While alive, resources (dialog templates) are looked up in this module, whichever module
-// called in, on the thread that holds it. Every entry from the host that creates or reaches a
-// window holds one.
+// Held by every entry from the host that creates or reaches a window: it makes this module's
+// state current, starting the application that still waits for its first entry. Resources
+// (dialog templates) always come from this module, since every module links its own framework.
 class ModuleStateGuard {
  public:
   ModuleStateGuard();
-  ~ModuleStateGuard();
   ModuleStateGuard(const ModuleStateGuard&) = delete;
   ModuleStateGuard& operator=(const ModuleStateGuard&) = delete;
-
- private:
-  void* previous_;  // the module that was current on this thread before, or null
 };

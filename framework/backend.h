@@ -55,17 +55,12 @@ LResult CallDefault(WindowHandle window, unsigned message, WParam wParam, LParam
 // kWmCreate reach the object. `rect` is in pixels, relative to the parent. Null on failure.
 WindowHandle CreateWindowFor(CWnd& object, const char* className, unsigned style, const Rect& rect,
                              WindowHandle parent, int id);
-// Creates the dialog from `dialogTemplate`: on Windows the resource of its id in the current
-// resource module, in memory the data itself. The object is attached when kWmInitDialog
+// Creates the dialog from `dialogTemplate`: on Windows the resource of its id in this module,
+// in memory the data itself. The object is attached when kWmInitDialog
 // arrives. Null on failure.
 WindowHandle CreateDialogFor(CDialog& dialog, const DialogTemplate& dialogTemplate);
 
 // This module: the one that contains the framework's code.
 void* ThisModule();
-// The module whose resources the calling thread's dialogs come from: the one its innermost
-// ModuleStateGuard made current, or this module when none is active.
-void* ResourceModule();
-// Makes `module` (null: none) the calling thread's resource module; returns the one before.
-void* ExchangeResourceModule(void* module);
 
 }  // namespace backend

@@ -23,7 +23,7 @@ void DDX_Control(CDataExchange* exchange, int id, CWnd& control);
 class CDialog : public CWnd {
  public:
   // `dialogTemplate` must outlive the dialog. The Windows backend creates the dialog from the
-  // resource of its id in the current resource module, the in-memory one from the data.
+  // resource of its id in this module, the in-memory one from the data.
   explicit CDialog(const DialogTemplate& dialogTemplate);
 
   // Creates the modeless dialog window from the template given at construction, with no

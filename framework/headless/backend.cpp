@@ -8,9 +8,6 @@
 
 namespace {
 
-// The calling thread's resource module, null when no guard made one current.
-thread_local void* t_resourceModule = nullptr;
-
 // A handle of this module: only windows created here are attached to this module's objects or
 // become parents of its windows.
 HeadlessWindow* Own(WindowHandle window) {
@@ -173,16 +170,6 @@ WindowHandle CreateDialogFor(CDialog& dialog, const DialogTemplate& dialogTempla
 
 void* ThisModule() {
   return &TheWindowSystem();
-}
-
-void* ResourceModule() {
-  return t_resourceModule ? t_resourceModule : ThisModule();
-}
-
-void* ExchangeResourceModule(void* module) {
-  void* previous = t_resourceModule;
-  t_resourceModule = module;
-  return previous;
 }
 
 }  // namespace backend

@@ -4,14 +4,6 @@
 #include "framework/backend.h"
 #include "framework/framework_access.h"
 #include "framework/win32/handles.h"
-#include "framework/win32/thread_slot.h"
-
-namespace {
-
-// Each thread's resource module, null when no guard made one current.
-win32::ThreadSlot g_resourceModule;
-
-}  // namespace
 
 namespace backend {
 
@@ -118,17 +110,6 @@ void* ThisModule() {
       GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
       reinterpret_cast<LPCSTR>(&ThisModule), &module);
   return module;
-}
-
-void* ResourceModule() {
-  void* module = g_resourceModule.Get();
-  return module ? module : ThisModule();
-}
-
-void* ExchangeResourceModule(void* module) {
-  void* previous = g_resourceModule.Get();
-  g_resourceModule.Set(module);
-  return previous;
 }
 
 }  // namespace backend

@@ -199,9 +199,9 @@ WindowHandle CreateWindowFor(CWnd& object, const char* className, unsigned style
 
 WindowHandle CreateDialogFor(CDialog& dialog, const DialogTemplate& dialogTemplate) {
   if (dialog.GetSafeHwnd()) return nullptr;
-  HWND window = CreateDialogParamA(static_cast<HINSTANCE>(ResourceModule()),
-                                   MAKEINTRESOURCEA(dialogTemplate.id), nullptr, &DialogProcedure,
-                                   reinterpret_cast<LPARAM>(&dialog));
+  HWND window =
+      CreateDialogParamA(static_cast<HINSTANCE>(ThisModule()), MAKEINTRESOURCEA(dialogTemplate.id),
+                         nullptr, &DialogProcedure, reinterpret_cast<LPARAM>(&dialog));
   return ToHandle(window);
 }
 
