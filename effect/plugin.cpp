@@ -98,7 +98,8 @@ void PlugIn::ChooseFactor(int position) {
     // No factor divides the length: the effect passes its input through.
     view.Enable(SettingsControl::kFactor, false);
     states.Announce(kParamFactor, false);
-    view.ShowPassThroughFactor();
+    const int32_t passThrough = 1;
+    view.ShowFactors(&passThrough, 1);
     view.SelectFactor(0);
   }
   reductionFactor = view.SelectedFactorData();

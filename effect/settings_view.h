@@ -43,10 +43,8 @@ class SettingsView {
   virtual int32_t TypedTaps() const = 0;
   virtual void ShowTaps(const char* text) = 0;
 
-  // The factor list: `count` factors replace its items, each shown with "%d"; the pass-through
-  // item "1" goes first.
+  // The factor list: `count` factors replace its items, each shown with "%d".
   virtual void ShowFactors(const int32_t* factors, int32_t count) = 0;
-  virtual void ShowPassThroughFactor() = 0;
   virtual int FactorItemCount() const = 0;
   // The position of the first item of value `factor`, or -1.
   virtual int FactorPosition(int32_t factor) const = 0;

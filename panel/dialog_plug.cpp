@@ -233,11 +233,6 @@ void DialogPlug::ShowFactors(const int32_t* factors, int32_t count) {
   RememberFactorItems();
 }
 
-void DialogPlug::ShowPassThroughFactor() {
-  InsertItem(factorCombo, 0, "1", 1);
-  RememberFactorItems();
-}
-
 int DialogPlug::FactorItemCount() const {
   return OnAnotherThread() ? shownFactorItems_.load() : factorCombo.GetCount();
 }

@@ -46,7 +46,6 @@ class DialogPlug : public CDialog, public SettingsView {
   int32_t TypedTaps() const override;
   void ShowTaps(const char* text) override;
   void ShowFactors(const int32_t* factors, int32_t count) override;
-  void ShowPassThroughFactor() override;
   int FactorItemCount() const override;
   int FactorPosition(int32_t factor) const override;
   void SelectFactor(int position) override;
