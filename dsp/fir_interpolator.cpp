@@ -1,6 +1,7 @@
 #include "dsp/fir_interpolator.h"
 
 #include "dsp/aligned_memory.h"
+#include "dsp/fir_decimator_kernel.h"
 
 namespace {
 
@@ -21,8 +22,9 @@ FirInterpolator* AllocateBlock(int32_t tapCount, int32_t factor) {
       tapsOffset + RoundUpToAlignment(static_cast<int64_t>(sizeof(double)) * factor * phaseLength);
   const int64_t lineOffset =
       historyOffset + RoundUpToAlignment(static_cast<int64_t>(sizeof(double)) * 2 * phaseLength);
-  const int64_t totalBytes =
-      lineOffset + static_cast<int64_t>(sizeof(double)) * (phaseLength + kLineKept);
+  const int64_t sumsOffset = lineOffset + RoundUpToAlignment(static_cast<int64_t>(sizeof(double)) *
+                                                             (phaseLength + kLineKept));
+  const int64_t totalBytes = sumsOffset + static_cast<int64_t>(sizeof(double)) * kLineKept;
   if (totalBytes > INT32_MAX) return nullptr;
   char* block = static_cast<char*>(AlignedAlloc(static_cast<int32_t>(totalBytes)));
   if (block == nullptr) return nullptr;
@@ -30,6 +32,7 @@ FirInterpolator* AllocateBlock(int32_t tapCount, int32_t factor) {
   state->phaseTaps = reinterpret_cast<double*>(block + tapsOffset);
   state->history = reinterpret_cast<double*>(block + historyOffset);
   state->line = reinterpret_cast<double*>(block + lineOffset);
+  state->sums = reinterpret_cast<double*>(block + sumsOffset);
   state->phaseLength = static_cast<int32_t>(phaseLength);
   return state;
 }
@@ -58,32 +61,19 @@ void Advance(FirInterpolator& state, const double* kept, int32_t keptLen, int32_
       static_cast<int32_t>(state.phase + static_cast<int64_t>(keptLen) * state.factor - dstLen);
 }
 
-// Outputs m = 0..count-1 of one phase, dst[m * stride] = gain * (row[0] * samples[m] + ... +
-// row[taps-1] * samples[m + taps-1]) accumulated from +0.0 in that order. Consecutive outputs of
-// a phase read overlapping windows, so eight of them run side by side as independent chains.
+// Outputs m = 0..count-1 (at most kLineKept) of one phase, dst[m * stride] = gain * (row[0] *
+// samples[m] + ... + row[taps-1] * samples[m + taps-1]) accumulated from +0.0 in that order:
+// the decimators' kernel at factor 1, whose consecutive outputs read windows one sample apart.
 void PhaseOutputs(const double* row, int32_t taps, const double* samples, int32_t count,
-                  double gain, double* dst, int32_t stride) {
-  constexpr int kSideBySide = 8;
-  int32_t m = 0;
-  for (; m + kSideBySide <= count; m += kSideBySide) {
-    double acc[kSideBySide];
-    for (int l = 0; l < kSideBySide; ++l)
-      acc[l] = +0.0;
-    const double* window = samples + m;
-    for (int32_t j = 0; j < taps; ++j) {
-      const double tap = row[j];
-      for (int l = 0; l < kSideBySide; ++l)
-        acc[l] = acc[l] + tap * window[j + l];
-    }
-    for (int l = 0; l < kSideBySide; ++l)
-      dst[static_cast<int64_t>(m + l) * stride] = acc[l] * gain;
+                  double gain, double* dst, int32_t stride, double* sums) {
+  if (taps == 0) {
+    for (int32_t m = 0; m < count; ++m)
+      dst[static_cast<int64_t>(m) * stride] = +0.0;
+    return;
   }
-  for (; m < count; ++m) {
-    double acc = +0.0;
-    for (int32_t j = 0; j < taps; ++j)
-      acc = acc + row[j] * samples[m + j];
-    dst[static_cast<int64_t>(m) * stride] = acc * gain;
-  }
+  KernelsInUse().fromHistory(PhaseJob{row, taps, samples, 0, 1, count, sums});
+  for (int32_t m = 0; m < count; ++m)
+    dst[static_cast<int64_t>(m) * stride] = sums[m] * gain;
 }
 
 // One piece of at most kLineKept kept samples. The line holds the history's window, oldest
@@ -108,7 +98,7 @@ void InterpolatePiece(const double* kept, int32_t keptLen, double* dst, int32_t 
     const int32_t taps = PhaseTapCount(state, q);
     const int32_t newest = length - 1 + t / factor;
     PhaseOutputs(state.phaseTaps + static_cast<int64_t>(q) * length, taps, line + newest - taps + 1,
-                 count, static_cast<double>(factor), dst + first, factor);
+                 count, static_cast<double>(factor), dst + first, factor, state.sums);
   }
   Advance(state, kept, keptLen, dstLen);
 }

@@ -29,6 +29,8 @@ struct FirInterpolator {
                         // p + phaseLength, so the newest phaseLength are always contiguous
   double* line;         // [size: phaseLength + 256] scratch of FirInterpolateBlock: the window,
                         // then the kept samples of a piece of the block
+  double* sums;         // [size: 256] scratch of FirInterpolateBlock: one phase's outputs of a
+                        // piece, before the gain
   int32_t tapCount;     // N >= 1
   int32_t factor;       // >= 1
   int32_t phaseLength;  // ceil(N / factor): the most kept samples one output reads

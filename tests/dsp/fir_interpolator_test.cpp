@@ -9,6 +9,7 @@
 #include "dsp/fir_filter.h"
 #include "dsp/subsample.h"
 #include "tests/dsp/random_samples.h"
+#include "tests/dsp/vector_widths.h"
 
 namespace {
 
@@ -48,21 +49,12 @@ class Interpolator {
   FirInterpolator* state_ = nullptr;
 };
 
-class FirInterpolatorLiteral : public testing::TestWithParam<std::tuple<int32_t, int32_t>> {};
-
-// Blocks of every length cut one stream, some of them skipped: the outputs computed are the
-// literal path's. EXPECT_EQ compares values: a product with a stuffed zero may turn a -0.0 sum
-// into +0.0 in the literal path and nowhere else.
-TEST_P(FirInterpolatorLiteral, EqualsFilteringTheZeroStuffedStream) {
-  const int32_t tapCount = std::get<0>(GetParam());
-  const int32_t factor = std::get<1>(GetParam());
-  constexpr int32_t kOutputs = 6000;
-  const std::vector<double> taps = RandomSamples(static_cast<size_t>(tapCount), 7);
-  const std::vector<double> kept = RandomSamples(kOutputs / factor + 1, 11);
-  const std::vector<double> expected = ZeroStuffedReference(taps, kept, factor, kOutputs);
-
-  // 2000 outputs span several of the block call's internal pieces at the small factors.
-  const std::vector<int32_t> cuts = {1, 2, 3, 5, 8, 13, 64, 100, 1, 7, 200, 2000};
+// The stream of `expected` interpolated from `kept` in blocks of the lengths `cuts` gives in
+// turn, every fourth skipped, each computed output compared with `expected`.
+void InterpolateInCuts(const std::vector<double>& taps, int32_t factor,
+                       const std::vector<double>& kept, const std::vector<double>& expected,
+                       const std::vector<int32_t>& cuts) {
+  const int32_t kOutputs = static_cast<int32_t>(expected.size());
   Interpolator interpolator(taps, factor);
   std::vector<double> block(kOutputs);
   int32_t at = 0;
@@ -84,6 +76,29 @@ TEST_P(FirInterpolatorLiteral, EqualsFilteringTheZeroStuffedStream) {
     }
     nextKept += static_cast<size_t>(due);
     at += length;
+  }
+}
+
+class FirInterpolatorLiteral : public testing_support::WidthForcingTest,
+                               public testing::WithParamInterface<std::tuple<int32_t, int32_t>> {};
+
+// Blocks of every length cut one stream, some of them skipped: the outputs computed are the
+// literal path's, at every vector width. EXPECT_EQ compares values: a product with a stuffed
+// zero may turn a -0.0 sum into +0.0 in the literal path and nowhere else.
+TEST_P(FirInterpolatorLiteral, EqualsFilteringTheZeroStuffedStream) {
+  const int32_t tapCount = std::get<0>(GetParam());
+  const int32_t factor = std::get<1>(GetParam());
+  constexpr int32_t kOutputs = 6000;
+  const std::vector<double> taps = RandomSamples(static_cast<size_t>(tapCount), 7);
+  const std::vector<double> kept = RandomSamples(kOutputs / factor + 1, 11);
+  const std::vector<double> expected = ZeroStuffedReference(taps, kept, factor, kOutputs);
+
+  // 2000 outputs span several of the block call's internal pieces at the small factors.
+  const std::vector<int32_t> cuts = {1, 2, 3, 5, 8, 13, 64, 100, 1, 7, 200, 2000};
+  for (FirDecimatorWidth width : testing_support::AvailableWidths()) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    ASSERT_EQ(SelectFirDecimatorWidth(width), width);
+    InterpolateInCuts(taps, factor, kept, expected, cuts);
   }
 }
 
