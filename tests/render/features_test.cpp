@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "tests/render/render_harness.h"
 #include "tools/render/audio_file.h"
@@ -19,20 +18,10 @@ namespace {
 
 constexpr int kDoubleWav = SF_FORMAT_WAV | SF_FORMAT_DOUBLE;
 
-std::string ReadText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
 class FeaturesTest : public ::testing::Test {
  protected:
   void Write(const std::string& name, const std::vector<double>& samples, int rate = 48000) {
-    Audio audio;
-    audio.channels = 1;
-    audio.sampleRate = rate;
-    audio.format = kDoubleWav;
-    audio.frames = samples;
-    ASSERT_TRUE(WriteAudio(directory.Path(name), audio)) << name;
+    ASSERT_TRUE(WriteChannels(directory.Path(name), {samples}, kDoubleWav, rate)) << name;
   }
 
   Audio Read(const std::string& name) { return ReadAudio(directory.Path(name)).value_or(Audio{}); }

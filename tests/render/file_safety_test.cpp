@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
 
 #include "tests/render/render_harness.h"
 #include "tools/render/demo.h"
@@ -21,11 +20,6 @@ namespace render_testing {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-std::string ReadText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(file), {});
-}
 
 // A command's standard output and error, or nullopt when the tool is not installed.
 std::optional<std::string> Shell(const std::string& command) {

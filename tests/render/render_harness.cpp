@@ -19,13 +19,6 @@
 namespace render_testing {
 namespace {
 
-std::string ReadText(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
 const host::Module& BuiltModule() {
   static const host::Module module(VANTRELL_MODULE_PATH);
   return module;
@@ -224,6 +217,13 @@ std::vector<double> DriveModuleDirectly(const std::vector<double>& signal,
   effect.StopProcessing();
   output.resize((signal.size() + setup.factor - 1) / setup.factor);
   return output;
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
 }
 
 }  // namespace render_testing

@@ -85,6 +85,8 @@ bool WriteChannels(const std::string& path, const std::vector<std::vector<double
                    int format, int rate);
 // Reads a whole file; nullopt when libsndfile cannot open it.
 std::optional<Audio> ReadAudio(const std::string& path);
+// A file's bytes as they are; empty when it cannot be read.
+std::string ReadText(const std::string& path);
 // Interleaves equally long channels.
 std::vector<double> Interleave(const std::vector<std::vector<double>>& channels);
 

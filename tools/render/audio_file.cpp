@@ -182,10 +182,7 @@ int MajorFormat(const Container& container, const OutputPlan& plan, int subtype)
 }
 
 Status UnknownContainer(const OutputPlan& plan) {
-  if (!plan.type.empty()) {
-    return UsageError("--type " + plan.type + ": unknown output type (use one of " + JoinTypes("") +
-                      ")");
-  }
+  if (!plan.type.empty()) return CheckContainerType(plan.type);
   const std::string subject = plan.path == kStandardStream ? "standard output" : plan.path;
   return UsageError(subject + ": unknown output type (name it ." + JoinTypes(".") +
                     (plan.path == kStandardStream ? ", or give --type" : "") + ")");
@@ -246,12 +243,9 @@ std::string SubtypeDescription(int subtype) {
   return info.name;
 }
 
-bool IsContainerType(const std::string& type) {
-  return ContainerOfType(type) != nullptr;
-}
-
-std::string ContainerTypeNames() {
-  return JoinTypes("");
+Status CheckContainerType(const std::string& type) {
+  if (ContainerOfType(type) != nullptr) return std::nullopt;
+  return UsageError("--type " + type + ": unknown output type (use one of " + JoinTypes("") + ")");
 }
 
 AudioReader::AudioReader(SNDFILE* file, const SF_INFO& info, std::string name)

@@ -24,10 +24,9 @@ std::optional<int> SubtypeByName(const std::string& name);
 std::string SampleFormatNames();
 // libsndfile's description of a subtype, e.g. "Signed 16 bit PCM".
 std::string SubtypeDescription(int subtype);
-// Whether `type` names an output container, as --type takes it ("wav", "flac", ...).
-bool IsContainerType(const std::string& type);
-// Those names, for messages: "wav, rf64, w64, ...".
-std::string ContainerTypeNames();
+// Refuses a `type` that names no output container as --type takes them ("wav", "flac", ...),
+// listing those it knows.
+Status CheckContainerType(const std::string& type);
 
 // Frames in, interleaved, one sample per channel each.
 class FrameSource {

@@ -12,7 +12,6 @@ namespace render {
 
 constexpr int kDemoSampleRate = 48000;
 constexpr int32_t kDemoFactor = 4;  // used when --factor is not given and the length offers it
-constexpr int32_t kDemoTaps = 64;   // used when --taps is not given
 
 // A logarithmic sweep over the whole band, then a steady tone above the Nyquist frequency of
 // the reduced rate, both at half of full scale with short fades.

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "protocol/records.h"
 #include "host/effect_host.h"
 #include "host/module.h"
+#include "protocol/records.h"
 #include "tools/render/status.h"
 
 namespace render {

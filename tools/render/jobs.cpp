@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -214,8 +215,10 @@ Status RenderFile(const FileJob& job, Shared& shared, FileReport* report) {
   RenderPlan renderPlan;
   renderPlan.trim = DelayTrimFor(layout.factor, layout.taps, options.keepDelay);
   renderPlan.threads = shared.threads;
-  SpectrumPair spectra(reader->SampleRate(), plan.sampleRate, reader->Channels());
-  if (!options.plot.empty()) spectra.Attach(&renderPlan);
+  std::optional<SpectrumPair> spectra;  // only for a plot
+  if (!options.plot.empty()) {
+    spectra.emplace(reader->SampleRate(), plan.sampleRate, reader->Channels()).Attach(&renderPlan);
+  }
   RenderCounts counts;
   if (Status failure =
           RenderFrames(*reader, chain, *writer, renderPlan, shared.progress, &counts)) {
@@ -243,7 +246,7 @@ Status RenderFile(const FileJob& job, Shared& shared, FileReport* report) {
   if (report->clips.clipped > 0) Warn(shared.progress, ClippingWarning(*report));
   if (!options.plot.empty()) {
     const PlotRequest request{options.plot, layout.factor, layout.taps, reader->SampleRate(),
-                              &spectra};
+                              &*spectra};
     if (Status failure = DrawPlot(request)) return failure;
   }
   return std::nullopt;
@@ -311,7 +314,7 @@ Status RenderFiles(const RenderOptions& options, const host::Module& module,
   std::vector<FileJob> jobs;
   if (Status failure = PlanFileJobs(options, &jobs)) return failure;
   const auto started = std::chrono::steady_clock::now();
-  Progress progress = Progress::ForTerminal(TotalFrames(jobs), options.quiet);
+  Progress progress = Progress::ForTerminal([&jobs] { return TotalFrames(jobs); }, options.quiet);
   const int parallel =
       std::clamp(options.jobs > 0 ? options.jobs : CoreCount(), 1, static_cast<int>(jobs.size()));
   Shared shared{options, module, config, progress, std::max(1, CoreCount() / parallel)};
@@ -378,8 +381,8 @@ Status RenderDemo(const RenderOptions& options, const host::Module& module, Chai
   if (Status failure = chain.Build(1)) return failure;
   const ChainLayout& layout = chain.Layout();
   const DemoSignal signal = MakeDemoSignal(layout.factor, layout.taps);
-  Progress progress =
-      Progress::ForTerminal(static_cast<int64_t>(signal.samples.size()), options.quiet);
+  Progress progress = Progress::ForTerminal(
+      [&signal] { return static_cast<int64_t>(signal.samples.size()); }, options.quiet);
 
   OutputPlan plan;
   plan.path = options.output;
@@ -404,8 +407,9 @@ Status RenderDemo(const RenderOptions& options, const host::Module& module, Chai
   RenderPlan renderPlan;
   // The measurement reads the output as a host gets it, aligned with the input it came from.
   renderPlan.trim = DelayTrimFor(layout.factor, layout.taps, true);
-  SpectrumPair spectra(signal.sampleRate, plan.sampleRate, 1);
-  if (!options.plot.empty()) spectra.Attach(&renderPlan);
+  std::optional<SpectrumPair> spectra;  // only for a plot
+  if (!options.plot.empty())
+    spectra.emplace(signal.sampleRate, plan.sampleRate, 1).Attach(&renderPlan);
   RenderCounts counts;
   if (Status failure = RenderFrames(source, chain, recording, renderPlan, progress, &counts)) {
     return failure;
@@ -420,7 +424,7 @@ Status RenderDemo(const RenderOptions& options, const host::Module& module, Chai
   std::fputs(DemoReport(signal, measurement, facts).c_str(), stdout);
   if (!options.plot.empty()) {
     return DrawPlot(
-        PlotRequest{options.plot, layout.factor, layout.taps, signal.sampleRate, &spectra});
+        PlotRequest{options.plot, layout.factor, layout.taps, signal.sampleRate, &*spectra});
   }
   return std::nullopt;
 }

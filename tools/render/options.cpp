@@ -94,10 +94,7 @@ const std::vector<OptionRule>& Rules() {
        }},
       {"--type", nullptr, true,
        [](O& o, V v) -> Status {
-         if (!IsContainerType(v)) {
-           return UsageError("--type " + v + ": unknown output type (use one of " +
-                             ContainerTypeNames() + ")");
-         }
+         if (Status failure = CheckContainerType(v)) return failure;
          return SetText(&o.type, v);
        }},
       {"--gain", nullptr, true, [](O& o, V v) { return ParseGain(v, &o.gainDecibels); }},

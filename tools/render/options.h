@@ -22,7 +22,6 @@ constexpr int32_t kDefaultBlockLength = 1024;
 // The renderer's own default: 61.6 dB rejection at 1.5 times the new Nyquist frequency at
 // factor 4, where the module's 16 taps give 20.5 dB.
 constexpr int32_t kDefaultTaps = 64;
-constexpr int32_t kModuleDefaultTaps = 16;
 constexpr int32_t kMinFactor = 2;  // the module's factors, as --rate may ask for them
 constexpr int32_t kMaxFactor = 200;
 

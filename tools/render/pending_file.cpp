@@ -82,6 +82,20 @@ std::string DescriptorPath(int descriptor) {
   return "/proc/self/fd/" + std::to_string(descriptor);
 }
 
+// Writes all `count` bytes to `descriptor`, again after an interrupted write; false on a
+// failure, with errno saying why.
+bool WriteAllTo(int descriptor, const void* bytes, size_t count) {
+  const char* next = static_cast<const char*>(bytes);
+  while (count > 0) {
+    const ssize_t written = write(descriptor, next, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    next += written;
+    count -= static_cast<size_t>(written);
+  }
+  return true;
+}
+
 }  // namespace
 
 PendingFile::PendingFile(std::string target, std::string destination, int descriptor)
@@ -137,15 +151,7 @@ PendingFile::~PendingFile() {
 }
 
 bool PendingFile::WriteAll(const void* bytes, size_t count) {
-  const char* next = static_cast<const char*>(bytes);
-  while (count > 0) {
-    const ssize_t written = write(descriptor_, next, count);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    next += written;
-    count -= static_cast<size_t>(written);
-  }
-  return true;
+  return WriteAllTo(descriptor_, bytes, count);
 }
 
 Status PendingFile::Commit() {
@@ -197,11 +203,8 @@ Status PendingFile::CopyToStandardOutput() {
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return CannotWrite("standard output", errno);
     if (got == 0) break;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t written = write(STDOUT_FILENO, buffer + done, static_cast<size_t>(got - done));
-      if (written < 0 && errno == EINTR) continue;
-      if (written <= 0) return CannotWrite("standard output", errno);
-      done += written;
+    if (!WriteAllTo(STDOUT_FILENO, buffer, static_cast<size_t>(got))) {
+      return CannotWrite("standard output", errno);
     }
   }
   committed_ = true;

@@ -36,9 +36,9 @@ int TerminalWidth() {
 Progress::Progress(int64_t total, std::FILE* out, int width, Clock clock)
     : total_(total), out_(out), width_(width), clock_(std::move(clock)), started_(clock_()) {}
 
-Progress Progress::ForTerminal(int64_t total, bool quiet) {
-  const bool terminal = !quiet && isatty(STDERR_FILENO) == 1;
-  return Progress(total, terminal ? stderr : nullptr, terminal ? TerminalWidth() : kDefaultWidth);
+Progress Progress::ForTerminal(const std::function<int64_t()>& total, bool quiet) {
+  if (quiet || isatty(STDERR_FILENO) != 1) return Progress(-1, nullptr, kDefaultWidth);
+  return Progress(total(), stderr, TerminalWidth());
 }
 
 std::string Progress::Line(int64_t done, int64_t total, double elapsed, int width) {

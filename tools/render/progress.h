@@ -20,8 +20,9 @@ class Progress {
   // `total` units of work, negative when unknown; `out` null draws nothing; `width` columns.
   // The clock is replaceable for tests.
   Progress(int64_t total, std::FILE* out, int width, Clock clock = std::chrono::steady_clock::now);
-  // A bar on stderr as wide as the terminal when stderr is one and `quiet` is false.
-  static Progress ForTerminal(int64_t total, bool quiet);
+  // A bar on stderr as wide as the terminal when stderr is one and `quiet` is false; `total`
+  // is asked only then, since finding it may mean opening every input.
+  static Progress ForTerminal(const std::function<int64_t()>& total, bool quiet);
 
   void Advance(int64_t units);
   // Prints `line` (with its newline) on `stream`, with the bar out of its way.
