@@ -21,7 +21,10 @@ void PlugIn::StartProcessing() noexcept {
   const HostRequests host = Host();
   const PinFormat input = host.InputFormat();
   LockSettings();
-  signalPath.Start(reductionFactor, filterTaps, RunBlockLength(host, input));
+  // The block length is asked for before the factor and taps are read: the host may change
+  // them from inside that request, and the run must start with the values that follow it.
+  const int32_t blockLength = RunBlockLength(host, input);
+  signalPath.Start(reductionFactor, filterTaps, blockLength);
 }
 
 int32_t PlugIn::ProcessBlock(SampleBlock** inputs, SampleBlock** outputs,

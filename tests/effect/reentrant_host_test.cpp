@@ -100,6 +100,39 @@ TEST_F(EffectTest, ARunStartedFromInsideALoadKeepsTheCheckedSettings) {
   EXPECT_NEAR(0.5, out.back(), 0.01) << "filtered at factor 4, not zeros";
 }
 
+// A host may change the factor from inside the last request a start makes, the block length.
+// The run must then take the factor that follows the request, whatever order a compiler gives
+// the start's arguments: a block sized for the new factor must not come out of the old one.
+TEST_F(EffectTest, AFactorSetFromInsideTheStartsLastRequestIsTheRunsFactor) {
+  Load(PlayBufferHost(1024));
+  int32_t factor = 4;
+  effect->SetParameter(kParamFactor, &factor);
+  bool starting = false;
+  int32_t lastRequest = 0;
+  effect->SetObserver([&](const host::LoggedRequest& r) {
+    if (starting) lastRequest = r.opcode;
+  });
+  starting = true;
+  effect->StartProcessing();
+  starting = false;
+  effect->StopProcessing();
+  ASSERT_EQ(kRequestBlockLength, lastRequest);
+
+  effect->SetObserver([&](const host::LoggedRequest& r) {
+    if (!starting || r.opcode != kRequestBlockLength) return;
+    starting = false;  // the change makes requests of its own
+    int32_t half = 2;
+    effect->SetParameter(kParamFactor, &half);
+  });
+  starting = true;
+  effect->StartProcessing();
+  effect->SetObserver(nullptr);
+  std::vector<double> in(1024, 0.5), out(512, 0.0);
+  effect->ProcessSamples(in.data(), 1024, out.data(), 512, nullptr);
+  effect->StopProcessing();
+  EXPECT_NEAR(0.5, out.back(), 0.01) << "filtered at factor 2, not zeros";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     NestedCalls, ReentrantHostTest,
     ::testing::Values(
