@@ -3,7 +3,7 @@
 #include <cstring>
 #include <random>
 
-#include "dsp/lowpass_design.h"
+#include "dsp/reduction_lowpass.h"
 #include "dsp/subsample.h"
 
 namespace bench {
@@ -39,7 +39,7 @@ std::vector<double> BenchAudio(double seconds) {
 
 std::vector<double> EffectTaps(const DecimationCase& c) {
   std::vector<double> taps(static_cast<size_t>(c.taps));
-  DesignLowpassFir(LowpassCutoff(c.factor), taps.data(), c.taps, WindowHamming, 0);
+  DesignReductionLowpass(c.factor, c.taps, taps.data());
   return taps;
 }
 

@@ -28,12 +28,4 @@ enum FirWindow : int32_t {
 int32_t DesignLowpassFir(double cutoff, double* taps, int32_t tapCount, int32_t window,
                          int32_t normalize);
 
-// The cutoff of the lowpass before every factor-th sample is kept, as a fraction of the input
-// rate: half the new rate, 0.5 / factor, except factor 2, which uses a constant just below a
-// quarter. The module, its LV2 plug-in and the tools that picture them all design with it.
-// Factor 1 gives 0.5, which the design refuses: nothing is filtered at factor 1.
-inline double LowpassCutoff(int32_t factor) {
-  return factor == 2 ? 0.24999999 : 0.5 / factor;
-}
-
 #endif  // VANTRELL_DSP_LOWPASS_DESIGN_H_

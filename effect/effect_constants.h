@@ -4,13 +4,12 @@
 
 #include <cstdint>
 
+#include "dsp/reduction_lowpass.h"
+
 // Taps of a new effect's lowpass, and what a tap count of 0 or below becomes.
 constexpr int32_t kDefaultTaps = 16;
 // The most taps a host or a saved project may set: bounds what a processing start allocates.
-constexpr int32_t kMaxTaps = 1048576;
-// The fewest taps the lowpass design makes. A run set to fewer (a host or a project may set
-// 1 to 4) filters with these, while the count shown, announced and saved stays as set.
-constexpr int32_t kSmallestDesignTaps = 5;
+constexpr int32_t kMaxTaps = kMostDesignedTaps;
 
 // What the tap count edit takes from the user (other paths take any count from 1 to kMaxTaps).
 constexpr int32_t kFewestTypedTaps = 16;

@@ -2,7 +2,7 @@
 
 int32_t FactorsOf(int32_t length, int32_t* factors) {
   int32_t count = 0;
-  for (int32_t d = kSmallestFactor; d <= kLargestFactor; ++d) {
+  for (int32_t d = kSmallestReductionFactor; d <= kLargestReductionFactor; ++d) {
     if (IsFactorOf(length, d)) factors[count++] = d;
   }
   return count;

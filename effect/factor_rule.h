@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-constexpr int32_t kSmallestFactor = 2;
-constexpr int32_t kLargestFactor = 200;
-constexpr int32_t kMaxFactorCount = kLargestFactor - kSmallestFactor + 1;
+#include "dsp/reduction_lowpass.h"
+
+constexpr int32_t kMaxFactorCount = kLargestReductionFactor - kSmallestReductionFactor + 1;
 
 inline bool IsFactorOf(int32_t length, int32_t factor) {
   return length % factor == 0;

@@ -6,8 +6,7 @@
 #include <new>
 #include <vector>
 
-#include "dsp/lowpass_design.h"
-#include "effect/effect_constants.h"
+#include "dsp/reduction_lowpass.h"
 
 namespace {
 
@@ -40,7 +39,7 @@ void SignalPath::Stop() {
 
 bool SignalPath::CreateFilter(int32_t taps, int32_t blockLength) {
   if (blockLength <= 0) return false;
-  if (taps < kSmallestDesignTaps) taps = kSmallestDesignTaps;
+  taps = DesignedTapCount(taps);
   // The designed taps live only until the decimator has taken its own copy.
   std::vector<double> designed;
   try {
@@ -48,8 +47,7 @@ bool SignalPath::CreateFilter(int32_t taps, int32_t blockLength) {
   } catch (const std::bad_alloc&) {
     return false;
   }
-  if (DesignLowpassFir(LowpassCutoff(factor_), designed.data(), taps, WindowHamming, 0) !=
-      StatusOk) {
+  if (DesignReductionLowpass(factor_, taps, designed.data()) != StatusOk) {
     return false;
   }
   PolyphaseDecimator* decimator = nullptr;

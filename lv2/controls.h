@@ -4,14 +4,17 @@
 
 #include <cstdint>
 
+#include "dsp/reduction_lowpass.h"
+
 namespace lv2plugin {
 
 // The reduction factor: 1 passes the signal through unfiltered.
 constexpr int32_t kMinFactor = 1;
-constexpr int32_t kMaxFactor = 200;
+constexpr int32_t kMaxFactor = kLargestReductionFactor;
 constexpr int32_t kDefaultFactor = 4;
-// The lowpass taps; the design accepts no fewer than 5.
-constexpr int32_t kMinTaps = 5;
+// The lowpass taps. The plug-in offers fewer than the module: a host's generic slider over
+// a million steps is unusable, and a design of 65536 taps already takes a second.
+constexpr int32_t kMinTaps = kFewestDesignedTaps;
 constexpr int32_t kMaxTaps = 65536;
 constexpr int32_t kDefaultTaps = 64;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <new>
 
-#include "dsp/lowpass_design.h"
+#include "dsp/reduction_lowpass.h"
 #include "lv2/sample_loops.h"
 
 namespace lv2plugin {
@@ -32,8 +32,7 @@ bool Design::Build(int32_t channels) {
   if (PassesThrough()) return true;
   // The designed taps live only until the decimators and interpolators have their own copies.
   std::vector<double> taps(static_cast<size_t>(key_.taps), 0.0);
-  if (DesignLowpassFir(LowpassCutoff(key_.factor), taps.data(), key_.taps, WindowHamming, 0) !=
-      StatusOk) {
+  if (DesignReductionLowpass(key_.factor, key_.taps, taps.data()) != StatusOk) {
     return false;
   }
   kept_.assign(kChunkLength, 0.0);

@@ -12,7 +12,7 @@
 
 #include "dsp/fir_decimator.h"
 #include "dsp/fir_filter.h"
-#include "dsp/lowpass_design.h"
+#include "dsp/reduction_lowpass.h"
 #include "dsp/subsample.h"
 #include "effect/effect_constants.h"
 #include "host/effect_host.h"
@@ -31,9 +31,9 @@ constexpr int32_t kStreamLength = 6000;
 
 // The effect's taps: its cutoff rule and design, at least the fewest taps the design makes.
 std::vector<double> EffectTaps(int32_t taps, int32_t factor) {
-  taps = std::max(taps, kSmallestDesignTaps);
+  taps = std::max(taps, kFewestDesignedTaps);
   std::vector<double> h(static_cast<size_t>(taps), 0.0);
-  DesignLowpassFir(LowpassCutoff(factor), h.data(), taps, WindowHamming, 0);
+  DesignReductionLowpass(factor, taps, h.data());
   return h;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "dsp/lowpass_design.h"
+#include "dsp/reduction_lowpass.h"
 #include "effect/effect_constants.h"
 #include "host/sample_blocks.h"
 #include "panel/resource_ids.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr double kUntouched = -123.0;
 
 double Cutoff(int factor) {
-  return LowpassCutoff(factor);
+  return ReductionCutoff(factor);
 }
 
 std::vector<double> Design(double cutoff, int taps) {
@@ -224,7 +225,7 @@ TEST_F(SignalPathTest, SettingsChangedWhileRunningWaitForTheNextStart) {
 // with 5 rather than silence, while the count shown, read and saved stays as set.
 TEST_F(SignalPathTest, FewerTapsThanTheDesignMakesRunWithTheFewestItMakes) {
   const std::vector<double> signal = Noise(2048);
-  for (int32_t taps = 1; taps < kSmallestDesignTaps; ++taps) {
+  for (int32_t taps = 1; taps < kFewestDesignedTaps; ++taps) {
     for (bool fromProject : {false, true}) {
       Load(PlayBufferHost(1024));
       if (fromProject) {
@@ -237,7 +238,7 @@ TEST_F(SignalPathTest, FewerTapsThanTheDesignMakesRunWithTheFewestItMakes) {
       EXPECT_EQ(taps, Taps());
       EXPECT_EQ(std::to_string(taps), ui::Text(Item(kTapsEditId)));
       effect->StartProcessing();
-      EXPECT_EQ(FilterAndKeep(signal, Design(Cutoff(4), kSmallestDesignTaps), 4),
+      EXPECT_EQ(FilterAndKeep(signal, Design(Cutoff(4), kFewestDesignedTaps), 4),
                 Stream(signal, 1024, 4))
           << taps << " taps" << (fromProject ? " from a project" : "");
       effect->StopProcessing();

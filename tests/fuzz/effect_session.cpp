@@ -517,7 +517,7 @@ void EffectSession::CheckOutput(bool refused, const double* in, int32_t inCount,
 }
 
 void EffectSession::StartProcessing() {
-  const int64_t design = std::max(Effect().Taps(), kSmallestDesignTaps);
+  const int64_t design = std::max(Effect().Taps(), kFewestDesignedTaps);
   if (design > designLeft_) {
     Note("  start skipped: over the design budget");
     return;

@@ -4,7 +4,8 @@
 
 #include <random>
 
-#include "dsp/lowpass_design.h"
+#include "dsp/primitive_status.h"
+#include "dsp/reduction_lowpass.h"
 #include "host/effect_host.h"
 #include "host/module.h"
 #include "tests/dsp/random_samples.h"
@@ -39,7 +40,7 @@ std::vector<double> ModuleKept(const std::vector<double>& stream, int32_t factor
 
 std::vector<double> ModuleTaps(int32_t factor, int32_t taps) {
   std::vector<double> h(static_cast<size_t>(taps));
-  EXPECT_EQ(DesignLowpassFir(LowpassCutoff(factor), h.data(), taps, WindowHamming, 0), StatusOk);
+  EXPECT_EQ(DesignReductionLowpass(factor, taps, h.data()), StatusOk);
   return h;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dsp/lowpass_design.h"
+#include "dsp/reduction_lowpass.h"
 #include "effect/effect_constants.h"
 #include "framework/constants.h"
 #include "framework/testing/ui_driver.h"
@@ -108,7 +109,7 @@ TEST_F(LoadedModuleTest, ImpulseResponseIsTheTapsEveryFactorthAcrossBlocks) {
     effect.StopProcessing();
 
     std::vector<double> taps(kTaps);
-    DesignLowpassFir(LowpassCutoff(factor), taps.data(), kTaps, WindowHamming, 0);
+    DesignReductionLowpass(factor, kTaps, taps.data());
     for (size_t k = 0; k < response.size(); ++k) {
       const size_t n = k * factor;
       EXPECT_EQ(n < taps.size() ? taps[n] : 0.0, response[k]) << "factor " << factor << " k " << k;

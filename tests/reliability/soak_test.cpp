@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "dsp/lowpass_design.h"
+#include "dsp/reduction_lowpass.h"
 #include "effect/effect_constants.h"
 #include "host/effect_host.h"
 #include "tests/support/linked_module.h"
@@ -40,7 +41,7 @@ std::vector<double> MakeSignal() {
 
 // The cutoff the effect designs with for a factor.
 double CutoffFor(int32_t factor) {
-  return LowpassCutoff(factor);
+  return ReductionCutoff(factor);
 }
 
 // The filter computed offline over one run: every kept output from the designed taps and the

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "dsp/lowpass_design.h"
+#include "dsp/reduction_lowpass.h"
 #include "tests/render/render_harness.h"
 
 namespace render_testing {
@@ -20,7 +20,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 std::vector<double> Taps(int32_t factor, int32_t count) {
   std::vector<double> taps(count);
-  DesignLowpassFir(LowpassCutoff(factor), taps.data(), count, WindowHamming, 0);
+  DesignReductionLowpass(factor, count, taps.data());
   return taps;
 }
 

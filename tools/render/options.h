@@ -7,23 +7,24 @@
 #include <string>
 #include <vector>
 
+#include "dsp/reduction_lowpass.h"
 #include "tools/render/status.h"
 
 namespace render {
 
 // Bounds the renderer accepts; the module itself takes any positive tap count up to the same
 // bound through its taps parameter.
-// The lowpass design makes no filter shorter than 5 taps.
-constexpr int32_t kMinTaps = 5;
-constexpr int32_t kMaxTaps = 1048576;
+// The renderer refuses fewer taps than the design makes rather than design more than asked.
+constexpr int32_t kMinTaps = kFewestDesignedTaps;
+constexpr int32_t kMaxTaps = kMostDesignedTaps;
 constexpr int32_t kMaxBlockLength = 1048576;
 constexpr int32_t kMinVectorLength = 2;  // the module turns shorter vectors into 2
 constexpr int32_t kDefaultBlockLength = 1024;
 // The renderer's own default: 61.6 dB rejection at 1.5 times the new Nyquist frequency at
 // factor 4, where the module's 16 taps give 20.5 dB.
 constexpr int32_t kDefaultTaps = 64;
-constexpr int32_t kMinFactor = 2;  // the module's factors, as --rate may ask for them
-constexpr int32_t kMaxFactor = 200;
+constexpr int32_t kMinFactor = kSmallestReductionFactor;  // the module's, as --rate asks
+constexpr int32_t kMaxFactor = kLargestReductionFactor;
 
 // What the run does.
 enum class Job {

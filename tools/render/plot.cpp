@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "dsp/lowpass_design.h"
+#include "dsp/reduction_lowpass.h"
 
 namespace render {
 namespace {
@@ -272,7 +272,7 @@ std::vector<double> SpectrumPair::Output() const {
 std::vector<double> ModuleLowpass(int32_t factor, int32_t taps) {
   std::vector<double> coefficients(static_cast<size_t>(taps), 0.0);
   if (factor <= 1) return coefficients;
-  DesignLowpassFir(LowpassCutoff(factor), coefficients.data(), taps, WindowHamming, 0);
+  DesignReductionLowpass(factor, taps, coefficients.data());
   return coefficients;
 }
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "dsp/reduction_lowpass.h"
 #include "tools/render/interrupt.h"
 
 namespace render {
@@ -291,7 +292,7 @@ DelayTrim DelayTrimFor(int32_t factor, int32_t taps, bool keep) {
   DelayTrim trim;
   if (factor <= 1) return trim;
   trim.factor = factor;
-  trim.inputSamples = (taps - 1) / 2.0;
+  trim.inputSamples = ReductionDelay(taps);
   if (!keep) trim.outputFrames = std::llround(trim.inputSamples / factor);
   return trim;
 }
