@@ -294,9 +294,9 @@ TEST_F(FileSafetyTest, APassThroughSaysSoAndIsNotDithered) {
   Write("in.wav", {Noise(2000, 8)});
   const ToolRun run = RunTool(directory, {"in.wav", "out.wav", "--block", "997", "-f", "1"});
   ASSERT_EQ(0, run.exitCode) << run.err;
-  EXPECT_NE(std::string::npos, run.out.find("factor 1, pass-through (nothing filtered)"))
-      << run.out;
-  EXPECT_EQ(std::string::npos, run.out.find("taps")) << run.out;
+  EXPECT_NE(std::string::npos, run.err.find("factor 1, pass-through (nothing filtered)"))
+      << run.err;
+  EXPECT_EQ(std::string::npos, run.err.find("taps")) << run.err;
   EXPECT_EQ(ReadAudio(directory.Path("in.wav"))->frames,
             ReadAudio(directory.Path("out.wav"))->frames);
 }
