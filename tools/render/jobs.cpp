@@ -117,22 +117,22 @@ class Messages {
   bool warnings_;  // print warnings
 };
 
-// "14700 (factor 3) or 22050 (factor 2)": the rates next to `rate` that whole factors reach.
+std::string RateWithFactor(int inputRate, int32_t factor) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g (factor %d)", static_cast<double>(inputRate) / factor,
+                factor);
+  return text;
+}
+
+// "14700 (factor 3) or 22050 (factor 2)": the rates either side of `rate` that whole factors
+// from 2 to 200 reach, the lower first.
 std::string NearestRates(int32_t rate, int inputRate) {
   const double ratio = static_cast<double>(inputRate) / rate;
-  const int32_t above =
-      std::clamp<int32_t>(static_cast<int32_t>(std::floor(ratio)), kMinFactor, kMaxFactor);
-  const int32_t below =
-      std::clamp<int32_t>(static_cast<int32_t>(std::ceil(ratio)), kMinFactor, kMaxFactor);
-  std::string text;
-  for (int32_t factor : {below, above}) {
-    if (!text.empty() && factor == below) break;
-    char rateText[64];
-    std::snprintf(rateText, sizeof rateText, "%g (factor %d)",
-                  static_cast<double>(inputRate) / factor, factor);
-    text += (text.empty() ? "" : " or ") + std::string(rateText);
-  }
-  return text;
+  const int32_t lower = std::clamp(static_cast<int32_t>(std::ceil(ratio)), kMinFactor, kMaxFactor);
+  const int32_t higher =
+      std::clamp(static_cast<int32_t>(std::floor(ratio)), kMinFactor, kMaxFactor);
+  const std::string text = RateWithFactor(inputRate, lower);
+  return higher == lower ? text : text + " or " + RateWithFactor(inputRate, higher);
 }
 
 // The factor --rate asks for at `inputRate`, which --factor, when also given, must agree with.
@@ -223,11 +223,11 @@ ConversionPlan ConversionForRun(const RenderOptions& options, int format, int32_
 
 // What a render into an output needs besides its source and chain.
 struct OutputJob {
-  OutputPlan plan;        // the output at its rate
-  FileMetadata metadata;  // carried over from the input
-  bool keepDelay = false;
-  int threads = 1;                 // worker threads for the channels
-  std::vector<double>* recording;  // null, or where a copy of the output's frames goes
+  OutputPlan plan;                           // the output at its rate
+  FileMetadata metadata;                     // carried over from the input
+  bool keepDelay = false;                    // the output as late as a host gets it
+  int threads = 1;                           // worker threads for the channels
+  std::vector<double>* recording = nullptr;  // null, or where a copy of the output goes
 };
 
 // The output sequence of every render: the format, the output, the saved settings and the
@@ -364,7 +364,6 @@ Status RenderFile(const FileJob& job, Shared& shared, FileReport* report) {
   output.metadata = reader->Metadata();
   output.keepDelay = options.keepDelay;
   output.threads = shared.threads;
-  output.recording = nullptr;
   if (Status failure =
           RenderInto(*reader, chain, output, options, shared.progress, messages, report)) {
     return failure;
