@@ -337,13 +337,13 @@ std::string SampleFormatNames() {
 
 std::string SampleFormatName(int format) {
   const int subtype = format & SF_FORMAT_SUBMASK;
-  for (const NamedSubtype& named : kNamedSubtypes) {
-    if (named.subtype == subtype) return named.name;
-  }
-  for (const NamedSubtype& named : kOtherSubtypes) {
-    if (named.subtype == subtype) return named.name;
-  }
-  return SubtypeDescription(subtype);
+  const auto same = [subtype](const NamedSubtype& named) { return named.subtype == subtype; };
+  const NamedSubtype* option =
+      std::find_if(std::begin(kNamedSubtypes), std::end(kNamedSubtypes), same);
+  if (option != std::end(kNamedSubtypes)) return option->name;
+  const NamedSubtype* other =
+      std::find_if(std::begin(kOtherSubtypes), std::end(kOtherSubtypes), same);
+  return other != std::end(kOtherSubtypes) ? other->name : SubtypeDescription(subtype);
 }
 
 std::string LibraryVersion() {

@@ -101,10 +101,6 @@ std::string StreamName(const std::string& target) {
   return target == kStandardStream ? "standard output" : target;
 }
 
-bool SameOpenFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 }  // namespace
 
 OutputKind KindOfOutput(const std::string& target) {
@@ -125,7 +121,7 @@ bool WritesStandardOutput(const std::string& target) {
   struct stat named {};
   struct stat out {};
   return stat(target.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
-         SameOpenFile(named, out);
+         named.st_dev == out.st_dev && named.st_ino == out.st_ino;
 }
 
 PendingFile::PendingFile(std::string target, std::string destination, int descriptor)
