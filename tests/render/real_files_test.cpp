@@ -79,6 +79,12 @@ TEST_F(RealFilesTest, AFileCutInsideItsHeaderIsCalledTruncated) {
     EXPECT_NE(std::string::npos, run.err.find("warning: cut.wav: truncated")) << run.err;
     EXPECT_NE(std::string::npos, run.out.find("\"truncated\":true")) << run.out;
   }
+  // A whole file of no frames is 44 bytes too.
+  Write("empty.wav", {{}});
+  const ToolRun run = RunTool(directory, {"empty.wav", "out.wav", "-f", "2", "--json"});
+  EXPECT_EQ(0, run.exitCode) << run.err;
+  EXPECT_NE(std::string::npos, run.out.find("\"truncated\":false")) << run.out;
+  EXPECT_EQ("", run.err);
 }
 
 TEST_F(RealFilesTest, NanAndInfiniteSamplesAreCountedAndWarnedOf) {

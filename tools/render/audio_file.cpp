@@ -468,8 +468,10 @@ std::optional<std::string> AudioReader::Truncation() const {
   long long held = 0;
   if (frameBytes <= 0 || (!ParseShortChunk(log, "data", &promised, &held) &&
                           !ParseShortChunk(log, "SSND", &promised, &held))) {
-    // Cut before the data chunk's size was whole, the header says nothing of the audio.
-    if (!std::strstr(log, "psf_fread returned short count")) return std::nullopt;
+    // Cut before the data chunk's size was whole, the header says nothing of the audio; but
+    // reading it ran past the end, and the file is shorter than its RIFF size says.
+    const bool shortRead = std::strstr(log, "psf_fread returned short count") != nullptr;
+    if (!shortRead || !ParseShortChunk(log, "RIFF", &promised, &held)) return std::nullopt;
     return name_ + ": truncated: the file ends inside its header";
   }
   return name_ + ": truncated: its header promises " + std::to_string(promised / frameBytes) +
