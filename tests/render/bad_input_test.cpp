@@ -35,6 +35,11 @@ class BadInputTest : public ::testing::Test {
     ASSERT_TRUE(WriteAudio(directory.Path("in.wav"), audio));
     audio.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
     ASSERT_TRUE(WriteAudio(directory.Path("float.wav"), audio));
+    // More channels than FLAC or Vorbis holds.
+    audio.channels = 1000;
+    audio.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    audio.frames = Noise(1000 * 10, 2);
+    ASSERT_TRUE(WriteAudio(directory.Path("many.wav"), audio));
     WriteText(directory.Path("notes.txt"), "not audio at all\n");
     WriteText(directory.Path("short.bin"), "12345");
     // Factor 128 and 16 taps, as the module saves them.
@@ -160,11 +165,47 @@ TEST_F(BadInputTest, EachCaseFailsWithItsMessageAndWritesNothing) {
       {"rate not a whole factor",
        {"in.wav", "out.wav", "--rate", "44100"},
        2,
-       "in.wav: --rate 44100: 48000 Hz / 44100 is not a whole factor from 2 to 200"},
+       "in.wav: --rate 44100: 48000 Hz / 44100 is not a whole factor from 2 to 200; the nearest "
+       "rates are 24000 (factor 2); sox or ffmpeg convert by other ratios\n"},
+      {"rate between two factors",
+       {"in.wav", "out.wav", "--rate", "13000"},
+       2,
+       "in.wav: --rate 13000: 48000 Hz / 13000 is not a whole factor from 2 to 200; the nearest "
+       "rates are 12000 (factor 4) or 16000 (factor 3); sox or ffmpeg convert by other ratios\n"},
       {"rate above the factors",
        {"in.wav", "out.wav", "-r", "200"},
        2,
-       "in.wav: --rate 200: 48000 Hz / 200 is not a whole factor from 2 to 200"},
+       "in.wav: --rate 200: 48000 Hz / 200 is not a whole factor from 2 to 200; the nearest "
+       "rates are 240 (factor 200)"},
+      {"rate of the input",
+       {"in.wav", "out.wav", "--rate", "48k"},
+       2,
+       "in.wav: --rate 48000: the input's own rate; Vantrell only lowers the rate, by a factor "
+       "from 2 to 200\n"},
+      {"rate above the input",
+       {"in.wav", "out.wav", "--rate", "96000"},
+       2,
+       "in.wav: --rate 96000: above the input's 48000 Hz; Vantrell only lowers the rate"},
+      {"rate and factor disagree",
+       {"in.wav", "out.wav", "--factor", "2", "--rate", "12000"},
+       2,
+       "in.wav: --rate 12000: disagrees with --factor 2: 48000 Hz / 12000 is factor 4"},
+      {"rate not in Hz",
+       {"in.wav", "out.wav", "--rate", "12.5xk"},
+       2,
+       "--rate 12.5xk: not a rate in Hz (e.g. 12000 or 12k)\n"},
+      {"more channels than FLAC holds",
+       {"many.wav", "out.flac", "-f", "2"},
+       2,
+       "out.flac: FLAC holds at most 8 channels, not 1000\n"},
+      {"more channels than Vorbis holds",
+       {"many.wav", "out.ogg", "-f", "2"},
+       2,
+       "out.ogg: Ogg Vorbis holds at most 255 channels, not 1000\n"},
+      {"a rate MP3 cannot hold",
+       {"in.wav", "out.mp3", "-f", "200", "--block", "1000"},
+       2,
+       "out.mp3: MP3 cannot hold a rate of 240 Hz\n"},
       {"gain not a level",
        {"in.wav", "out.wav", "--gain", "loud"},
        2,
@@ -201,6 +242,7 @@ TEST_F(BadInputTest, AFailedRunLeavesAnExistingOutputAsItWas) {
   for (const std::vector<std::string>& arguments :
        {std::vector<std::string>{"in.wav", "out.wav", "--factor", "3", "--block", "1024"},
         std::vector<std::string>{"notes.txt", "out.wav"},
+        std::vector<std::string>{"in.wav", "out.wav", "--factor", "2", "--plot", "nowhere/r.png"},
         std::vector<std::string>{"in.wav", "out.wav", "--save-settings", "nowhere/s.bin"}}) {
     const ToolRun run = RunTool(directory, arguments);
     EXPECT_NE(0, run.exitCode);

@@ -32,20 +32,20 @@ class FeaturesTest : public ::testing::Test {
 TEST_F(FeaturesTest, ARateSetsTheFactorAndAFactorChoosesItsBlock) {
   const std::vector<double> signal = Noise(9000, 4);
   Write("in.wav", signal);
+  // The default lowpass has 2 x 16 x factor + 1 taps.
   ToolRun run = RunTool(directory, {"in.wav", "r.wav", "--rate", "12000", "--keep-delay", "-q"});
   ASSERT_EQ(0, run.exitCode) << run.err;
   EXPECT_EQ(12000, Read("r.wav").sampleRate);
-  EXPECT_EQ(DriveModuleDirectly(signal, {1024, std::nullopt, 4, 64}), Read("r.wav").frames);
+  EXPECT_EQ(DriveModuleDirectly(signal, {1024, std::nullopt, 4, 129}), Read("r.wav").frames);
 
   // 1024 has no divisor 3: the block becomes 1023, and the run says so.
   run = RunTool(directory, {"in.wav", "t.wav", "-f", "3", "--keep-delay"});
   ASSERT_EQ(0, run.exitCode) << run.err;
-  EXPECT_EQ(
-      "vantrell-render: note: a play buffer of 1023 samples, the multiple of factor 3 nearest "
-      "1024 (--block chooses another)\n",
-      run.err);
+  EXPECT_EQ(0u, run.err.find("vantrell-render: note: a play buffer of 1023 samples, the multiple "
+                             "of factor 3 nearest 1024 (--block chooses another)\n"))
+      << run.err;
   EXPECT_EQ(16000, Read("t.wav").sampleRate);
-  EXPECT_EQ(DriveModuleDirectly(signal, {1023, std::nullopt, 3, 64}), Read("t.wav").frames);
+  EXPECT_EQ(DriveModuleDirectly(signal, {1023, std::nullopt, 3, 97}), Read("t.wav").frames);
 }
 
 TEST_F(FeaturesTest, TheDelayIsTrimmedByWholeOutputFramesAndTheTailFedThrough) {
@@ -72,7 +72,7 @@ TEST_F(FeaturesTest, TheDelayIsTrimmedByWholeOutputFramesAndTheTailFedThrough) {
     EXPECT_EQ(expected, Read("out.wav").frames) << what;
     const std::string trim = "trimmed by " + std::to_string(c.trimmed) + " output frames ";
     if (std::string(c.left) != "(0 samples late)") {
-      EXPECT_NE(std::string::npos, run.out.find(trim + c.left)) << what << ": " << run.out;
+      EXPECT_NE(std::string::npos, run.err.find(trim + c.left)) << what << ": " << run.err;
     }
   }
 }
@@ -88,10 +88,12 @@ TEST_F(FeaturesTest, SeveralFilesOneLineEachAndAFailureStopsNoOther) {
   EXPECT_EQ(2400, Read("out/a.wav").FrameCount());
   EXPECT_EQ(4800, Read("out/b.wav").FrameCount());
   EXPECT_EQ(22050, Read("out/b.wav").sampleRate);
-  EXPECT_NE(std::string::npos, run.out.find("a.wav -> out/a.wav: 1 channel, 48000 Hz -> 24000"));
-  EXPECT_NE(std::string::npos, run.out.find("b.wav -> out/b.wav: 1 channel, 44100 Hz -> 22050"));
-  EXPECT_NE(std::string::npos, run.out.find("3 files: 2 rendered, 1 failed, ")) << run.out;
-  EXPECT_EQ(0u, run.err.find("vantrell-render: bad.wav: not an audio file")) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("a.wav -> out/a.wav: 1 channel, 48000 Hz -> 24000"));
+  EXPECT_NE(std::string::npos, run.err.find("b.wav -> out/b.wav: 1 channel, 44100 Hz -> 22050"));
+  EXPECT_NE(std::string::npos, run.err.find("3 files: 2 rendered, 1 failed, ")) << run.err;
+  EXPECT_NE(std::string::npos, run.err.find("\nvantrell-render: bad.wav: not an audio file"))
+      << run.err;
+  EXPECT_EQ("", run.out) << "standard output carries only audio and JSON";
 }
 
 TEST_F(FeaturesTest, FilesRenderedAtOnceComeOutAsEachAlone) {
@@ -152,14 +154,15 @@ TEST_F(FeaturesTest, JsonVersionAndHelp) {
       "{\"input\":\"in.wav\",\"output\":\"out.wav\",\"ok\":true,\"channels\":1,\"input_rate\":"
       "48000,\"output_rate\":12000,\"input_frames\":4800,\"output_frames\":1200,\"factor\":4,"
       "\"pass_through\":false,\"taps\":64,\"block\":1024,\"delay_samples\":31.5,"
-      "\"delay_trimmed_frames\":8,\"delay_left_samples\":-0.5,\"clipped\":0,",
+      "\"delay_trimmed_frames\":8,\"delay_left_samples\":-0.5,\"container\":\"wav\","
+      "\"sample_format\":\"double\",\"gain_db\":0,\"clipped\":0,",
       run.out.substr(0, run.out.find("\"peak_dbfs\"")));
   EXPECT_NE(std::string::npos, run.out.find(",\"seconds\":")) << run.out;
 
   run = RunTool(directory, {"--version"});
   EXPECT_EQ(0u, run.out.find("vantrell-render 1.0.0 (libsndfile-")) << run.out;
   run = RunTool(directory, {"--help"});
-  EXPECT_NE(std::string::npos, run.out.find("(default 64: 61.6 dB rejection")) << run.out;
+  EXPECT_NE(std::string::npos, run.out.find("Default 32 x factor + 1 (129 at")) << run.out;
   EXPECT_NE(std::string::npos, run.out.find("--taps 16 is the module's")) << run.out;
 }
 

@@ -21,19 +21,6 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// A command's standard output and error, or nullopt when the tool is not installed.
-std::optional<std::string> Shell(const std::string& command) {
-  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return std::nullopt;
-  std::string text;
-  char buffer[4096];
-  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-    text.append(buffer, got);
-  const int status = pclose(pipe);
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return std::nullopt;
-  return text;
-}
-
 std::vector<double> Sine(size_t count, double frequency, double amplitude, double rate = 48000) {
   std::vector<double> samples(count);
   for (size_t n = 0; n < count; ++n)
@@ -294,9 +281,9 @@ TEST_F(FileSafetyTest, APassThroughSaysSoAndIsNotDithered) {
   Write("in.wav", {Noise(2000, 8)});
   const ToolRun run = RunTool(directory, {"in.wav", "out.wav", "--block", "997", "-f", "1"});
   ASSERT_EQ(0, run.exitCode) << run.err;
-  EXPECT_NE(std::string::npos, run.out.find("factor 1, pass-through (nothing filtered)"))
-      << run.out;
-  EXPECT_EQ(std::string::npos, run.out.find("taps")) << run.out;
+  EXPECT_NE(std::string::npos, run.err.find("factor 1, pass-through (nothing filtered)"))
+      << run.err;
+  EXPECT_EQ(std::string::npos, run.err.find("taps")) << run.err;
   EXPECT_EQ(ReadAudio(directory.Path("in.wav"))->frames,
             ReadAudio(directory.Path("out.wav"))->frames);
 }

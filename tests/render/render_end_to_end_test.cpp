@@ -248,14 +248,15 @@ TEST_F(RenderTest, TraceShowsEveryRequestDecodedOnStderr) {
 TEST_F(RenderTest, TheDemoReportsTheAliasingRejection) {
   const ToolRun run = RunTool(directory, {"--demo", "demo.wav"});
   ASSERT_EQ(0, run.exitCode) << run.err;
-  for (const char* fact : {"48000 Hz", "factor 4, 64 taps", "12000 Hz", "9000 Hz",
+  EXPECT_EQ("", run.out) << "the report is for people: standard error";
+  for (const char* fact : {"48000 Hz", "factor 4, 129 taps", "12000 Hz", "9000 Hz",
                            "alias to 3000 Hz", "before -6.0 dBFS"}) {
-    EXPECT_NE(std::string::npos, run.out.find(fact)) << fact << " in\n" << run.out;
+    EXPECT_NE(std::string::npos, run.err.find(fact)) << fact << " in\n" << run.err;
   }
-  const size_t at = run.out.find("aliasing rejection: ");
-  ASSERT_NE(std::string::npos, at) << run.out;
-  // A 64-tap Hamming lowpass keeps the tone's alias some 50 dB down.
-  EXPECT_GT(std::atof(run.out.c_str() + at + 20), 40.0) << run.out;
+  const size_t at = run.err.find("aliasing rejection: ");
+  ASSERT_NE(std::string::npos, at) << run.err;
+  // A 129-tap Hamming lowpass keeps the tone's alias some 50 dB down.
+  EXPECT_GT(std::atof(run.err.c_str() + at + 20), 40.0) << run.err;
 
   const Audio demo = ReadAudio(directory.Path("demo.wav")).value();
   EXPECT_EQ(12000, demo.sampleRate);
@@ -264,10 +265,10 @@ TEST_F(RenderTest, TheDemoReportsTheAliasingRejection) {
 
   // Fewer taps let more of the tone through.
   const ToolRun shortFilter = RunTool(directory, {"--demo", "short.wav", "--taps", "16"});
-  const size_t shortAt = shortFilter.out.find("aliasing rejection: ");
-  ASSERT_NE(std::string::npos, shortAt) << shortFilter.out << shortFilter.err;
-  EXPECT_LT(std::atof(shortFilter.out.c_str() + shortAt + 20),
-            std::atof(run.out.c_str() + at + 20));
+  const size_t shortAt = shortFilter.err.find("aliasing rejection: ");
+  ASSERT_NE(std::string::npos, shortAt) << shortFilter.err;
+  EXPECT_LT(std::atof(shortFilter.err.c_str() + shortAt + 20),
+            std::atof(run.err.c_str() + at + 20));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,22 @@ std::vector<std::string> ScratchDirectory::Entries() const {
 std::string ToolPath() {
   const char* other = std::getenv("VANTRELL_RENDER_TOOL");
   return other && *other ? other : VANTRELL_RENDER_TOOL_PATH;
+}
+
+std::string ModulePath() {
+  return VANTRELL_MODULE_PATH;
+}
+
+std::optional<std::string> Shell(const std::string& command) {
+  std::FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  if (pipe == nullptr) return std::nullopt;
+  std::string text;
+  char buffer[4096];
+  for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    text.append(buffer, got);
+  const int status = pclose(pipe);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) return std::nullopt;
+  return text;
 }
 
 RunningTool::RunningTool(const ScratchDirectory& directory,

@@ -63,6 +63,15 @@ class RunningTool {
   pid_t child_ = -1;
 };
 
+// The vantrell-render under test: the built one, or the one VANTRELL_RENDER_TOOL names.
+std::string ToolPath();
+// The built module, passed by --module.
+std::string ModulePath();
+
+// Runs `command` in a shell: its standard output and error together, or nullopt when the
+// command it starts is not installed (status 127).
+std::optional<std::string> Shell(const std::string& command);
+
 // Runs the built vantrell-render with `arguments`, from `directory`, with the built module
 // passed by --module unless `withModule` is false.
 ToolRun RunTool(const ScratchDirectory& directory, const std::vector<std::string>& arguments,

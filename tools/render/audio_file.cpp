@@ -7,10 +7,49 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace render {
+
+// A file that takes whatever is written and keeps none of it: libsndfile's virtual I/O for
+// trying a format and for a dry run. The header is written and rewritten as into a real file.
+struct DiscardedFile {
+  sf_count_t position = 0;  // where the next write goes
+  sf_count_t length = 0;    // the bytes the file would hold
+};
+
 namespace {
+
+sf_count_t DiscardedLength(void* data) {
+  return static_cast<DiscardedFile*>(data)->length;
+}
+
+sf_count_t DiscardedSeek(sf_count_t offset, int whence, void* data) {
+  DiscardedFile& file = *static_cast<DiscardedFile*>(data);
+  const sf_count_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? file.position : file.length;
+  file.position = std::max<sf_count_t>(0, base + offset);
+  return file.position;
+}
+
+sf_count_t DiscardedRead(void*, sf_count_t, void*) {
+  return 0;
+}
+
+sf_count_t DiscardedWrite(const void*, sf_count_t count, void* data) {
+  DiscardedFile& file = *static_cast<DiscardedFile*>(data);
+  file.position += count;
+  file.length = std::max(file.length, file.position);
+  return count;
+}
+
+sf_count_t DiscardedTell(void* data) {
+  return static_cast<DiscardedFile*>(data)->position;
+}
+
+SF_VIRTUAL_IO kDiscardingIo = {DiscardedLength, DiscardedSeek, DiscardedRead, DiscardedWrite,
+                               DiscardedTell};
 
 struct NamedSubtype {
   const char* name;  // as --format takes it
@@ -20,6 +59,15 @@ constexpr NamedSubtype kNamedSubtypes[] = {
     {"pcm16", SF_FORMAT_PCM_16}, {"pcm24", SF_FORMAT_PCM_24},  {"pcm32", SF_FORMAT_PCM_32},
     {"float", SF_FORMAT_FLOAT},  {"double", SF_FORMAT_DOUBLE},
 };
+// The samples a report names that --format does not take.
+constexpr NamedSubtype kOtherSubtypes[] = {
+    {"pcm8", SF_FORMAT_PCM_S8}, {"pcm8", SF_FORMAT_PCM_U8},        {"vorbis", SF_FORMAT_VORBIS},
+    {"opus", SF_FORMAT_OPUS},   {"mp3", SF_FORMAT_MPEG_LAYER_III},
+};
+
+// A writer that cannot seek back leaves a length this long or longer in the header (sox
+// 0x7FFFF000 bytes of data, ffmpeg 0xFFFFFFFF): on a stream it stands for "unknown".
+constexpr int64_t kPlaceholderBytes = 0x7FFF0000;
 
 struct Container {
   const char* type;  // the extension without its dot, as --type takes it
@@ -114,18 +162,71 @@ const Container* ContainerOfType(const std::string& type) {
 
 const Container* ContainerFor(const OutputPlan& plan) {
   if (!plan.type.empty()) return ContainerOfType(plan.type);
+  // A dry run needs no name to choose by: it renders as into a WAV file.
+  if (KindOfOutput(plan.path) == OutputKind::kNothing) return &kContainers[0];
   const size_t dot = plan.path.rfind('.');
   const size_t slash = plan.path.rfind('/');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return nullptr;
   return ContainerOfType(plan.path.substr(dot + 1));
 }
 
-bool Fits(int format, const OutputPlan& plan) {
+SF_INFO InfoFor(int format, const OutputPlan& plan) {
   SF_INFO info{};
   info.samplerate = plan.sampleRate;
   info.channels = plan.channels;
   info.format = format;
-  return sf_format_check(&info) != 0;
+  return info;
+}
+
+// Whether libsndfile writes `format` for the plan: its format check alone accepts some that
+// its writer then refuses, at the start (an MP3 encoding in WAV) or only at the first frame
+// (1,000 channels of Vorbis). Tried with one frame of silence.
+bool Fits(int format, const OutputPlan& plan) {
+  SF_INFO info = InfoFor(format, plan);
+  if (sf_format_check(&info) == 0) return false;
+  DiscardedFile nowhere;
+  SNDFILE* file = sf_open_virtual(&kDiscardingIo, SFM_WRITE, &info, &nowhere);
+  if (file == nullptr) return false;
+  const std::vector<double> silence(static_cast<size_t>(plan.channels), 0.0);
+  const bool written = sf_writef_double(file, silence.data(), 1) == 1;
+  return sf_close(file) == 0 && written;
+}
+
+// The subtypes a container may hold as the renderer writes them.
+std::vector<int> SubtypesOf(const Container& container) {
+  if (container.fixedSubtype != 0) return {container.fixedSubtype};
+  std::vector<int> subtypes;
+  for (const NamedSubtype& named : kNamedSubtypes)
+    subtypes.push_back(named.subtype);
+  return subtypes;
+}
+
+bool HoldsAny(const Container& container, const OutputPlan& plan) {
+  const std::vector<int> subtypes = SubtypesOf(container);
+  return std::any_of(subtypes.begin(), subtypes.end(),
+                     [&](int subtype) { return Fits(container.format | subtype, plan); });
+}
+
+// When the container holds no samples at all for the plan's channels or rate, which of them it
+// cannot hold, e.g. "FLAC holds at most 8 channels, not 1000"; empty when the samples are what
+// it refuses.
+std::string ShapeItCannotHold(const Container& container, const OutputPlan& plan) {
+  if (HoldsAny(container, plan)) return "";
+  OutputPlan fewer = plan;
+  fewer.channels = 1;
+  if (!HoldsAny(container, fewer)) {
+    return std::string(container.name) + " cannot hold a rate of " +
+           std::to_string(plan.sampleRate) + " Hz";
+  }
+  // The most channels it holds lie between one and the plan's.
+  int holds = 1;
+  int refuses = plan.channels;
+  while (refuses - holds > 1) {
+    fewer.channels = holds + (refuses - holds) / 2;
+    (HoldsAny(container, fewer) ? holds : refuses) = fewer.channels;
+  }
+  return std::string(container.name) + " holds at most " + std::to_string(holds) +
+         " channels, not " + std::to_string(plan.channels);
 }
 
 // WAV keeps 8-bit samples unsigned, FLAC and AIFF signed: either is the input's 8 bits.
@@ -234,6 +335,21 @@ std::string SampleFormatNames() {
   return text;
 }
 
+std::string SampleFormatName(int format) {
+  const int subtype = format & SF_FORMAT_SUBMASK;
+  const auto same = [subtype](const NamedSubtype& named) { return named.subtype == subtype; };
+  const NamedSubtype* option =
+      std::find_if(std::begin(kNamedSubtypes), std::end(kNamedSubtypes), same);
+  if (option != std::end(kNamedSubtypes)) return option->name;
+  const NamedSubtype* other =
+      std::find_if(std::begin(kOtherSubtypes), std::end(kOtherSubtypes), same);
+  return other != std::end(kOtherSubtypes) ? other->name : SubtypeDescription(subtype);
+}
+
+std::string LibraryVersion() {
+  return sf_version_string();
+}
+
 std::string SubtypeDescription(int subtype) {
   SF_FORMAT_INFO info{};
   info.format = subtype;
@@ -248,8 +364,8 @@ Status CheckContainerType(const std::string& type) {
   return UsageError("--type " + type + ": unknown output type (use one of " + JoinTypes("") + ")");
 }
 
-AudioReader::AudioReader(SNDFILE* file, const SF_INFO& info, std::string name)
-    : file_(file), info_(info), name_(std::move(name)) {}
+AudioReader::AudioReader(SNDFILE* file, const SF_INFO& info, std::string name, bool seekable)
+    : file_(file), info_(info), name_(std::move(name)), seekable_(seekable) {}
 
 AudioReader::~AudioReader() {
   sf_close(file_);
@@ -259,8 +375,10 @@ Status AudioReader::Open(const std::string& path, std::unique_ptr<AudioReader>* 
   SF_INFO info{};
   SNDFILE* file = nullptr;
   std::string name = path;
+  bool seekable = true;
   if (path == kStandardStream) {
     name = "standard input";
+    seekable = lseek(STDIN_FILENO, 0, SEEK_CUR) >= 0;
     file = sf_open_fd(STDIN_FILENO, SFM_READ, &info, SF_FALSE);
   } else {
     // The system's reason first: libsndfile reports a missing file as an unknown format.
@@ -270,6 +388,8 @@ Status AudioReader::Open(const std::string& path, std::unique_ptr<AudioReader>* 
     const bool directory = fstat(probe, &status) == 0 && S_ISDIR(status.st_mode);
     close(probe);
     if (directory) return RunError(path + ": cannot open: it is a directory");
+    // A named pipe (bash's <(...)) cannot be sought either.
+    seekable = !S_ISFIFO(status.st_mode) && !S_ISCHR(status.st_mode);
     file = sf_open(path.c_str(), SFM_READ, &info);
   }
   if (file == nullptr) {
@@ -280,13 +400,15 @@ Status AudioReader::Open(const std::string& path, std::unique_ptr<AudioReader>* 
     sf_close(file);
     return RunError(name + ": no channels or no sample rate");
   }
-  reader->reset(new AudioReader(file, info, name));
+  reader->reset(new AudioReader(file, info, name, seekable));
   return std::nullopt;
 }
 
 int64_t AudioReader::TotalFrames() const {
   // libsndfile announces the largest count for a stream of unknown length.
-  return info_.frames == SF_COUNT_MAX ? -1 : info_.frames;
+  if (info_.frames == SF_COUNT_MAX) return -1;
+  const int64_t bytes = info_.frames * info_.channels * BytesPerSample(Subtype());
+  return !seekable_ && bytes >= kPlaceholderBytes ? -1 : info_.frames;
 }
 
 int64_t AudioReader::Read(double* interleaved, int64_t frames) {
@@ -295,6 +417,9 @@ int64_t AudioReader::Read(double* interleaved, int64_t frames) {
     const sf_count_t got =
         sf_readf_double(file_, interleaved + done * info_.channels, frames - done);
     if (got <= 0) break;
+    const double* first = interleaved + done * info_.channels;
+    nonFinite_ += std::count_if(first, first + got * info_.channels,
+                                [](double sample) { return !std::isfinite(sample); });
     done += got;
   }
   if (done < frames && sf_error(file_) != SF_ERR_NO_ERROR) return -1;
@@ -343,7 +468,11 @@ std::optional<std::string> AudioReader::Truncation() const {
   long long held = 0;
   if (frameBytes <= 0 || (!ParseShortChunk(log, "data", &promised, &held) &&
                           !ParseShortChunk(log, "SSND", &promised, &held))) {
-    return std::nullopt;
+    // Cut before the data chunk's size was whole, the header says nothing of the audio; but
+    // reading it ran past the end, and the file is shorter than its RIFF size says.
+    const bool shortRead = std::strstr(log, "psf_fread returned short count") != nullptr;
+    if (!shortRead || !ParseShortChunk(log, "RIFF", &promised, &held)) return std::nullopt;
+    return name_ + ": truncated: the file ends inside its header";
   }
   return name_ + ": truncated: its header promises " + std::to_string(promised / frameBytes) +
          " frames, the file holds " + std::to_string(info_.frames);
@@ -353,15 +482,14 @@ Status ChooseOutputFormat(const OutputPlan& plan, OutputFormat* chosen) {
   const Container* container = ContainerFor(plan);
   if (container == nullptr) return UnknownContainer(plan);
   *chosen = OutputFormat{};
+  chosen->container = container->type;
   if (container->fixedSubtype != 0) {
     if (plan.subtype) {
       return UsageError(plan.path + ": " + container->name + " has no choice of --format");
     }
     chosen->format = container->format | container->fixedSubtype;
     if (!Fits(chosen->format, plan)) {
-      return UsageError(plan.path + ": " + container->name + " cannot hold " +
-                        std::to_string(plan.channels) + " channels at " +
-                        std::to_string(plan.sampleRate) + " Hz");
+      return UsageError(plan.path + ": " + ShapeItCannotHold(*container, plan));
     }
     return std::nullopt;
   }
@@ -382,6 +510,8 @@ Status ChooseOutputFormat(const OutputPlan& plan, OutputFormat* chosen) {
       return std::nullopt;
     }
   }
+  const std::string shape = ShapeItCannotHold(*container, plan);
+  if (!shape.empty()) return UsageError(plan.path + ": " + shape);
   return UsageError(cannot + "; choose --format " + FittingNames(*container, plan));
 }
 
@@ -414,9 +544,12 @@ ConversionPlan ConversionFor(int format, double gain, bool dither) {
   return plan;
 }
 
-AudioWriter::AudioWriter(std::unique_ptr<PendingFile> pending, SNDFILE* file,
+AudioWriter::AudioWriter(std::unique_ptr<PendingFile> pending, std::string name,
                          const ConversionPlan& plan, int channels)
-    : pending_(std::move(pending)), file_(file), converter_(plan, channels), channels_(channels) {}
+    : pending_(std::move(pending)),
+      name_(std::move(name)),
+      converter_(plan, channels),
+      channels_(channels) {}
 
 AudioWriter::~AudioWriter() {
   if (file_ != nullptr) sf_close(file_);
@@ -425,15 +558,22 @@ AudioWriter::~AudioWriter() {
 Status AudioWriter::Create(const OutputPlan& plan, const OutputFormat& format,
                            const ConversionPlan& conversion, const FileMetadata& metadata,
                            std::unique_ptr<AudioWriter>* writer) {
-  SF_INFO info{};
-  info.samplerate = plan.sampleRate;
-  info.channels = plan.channels;
-  info.format = format.format;
+  SF_INFO info = InfoFor(format.format, plan);
   std::unique_ptr<PendingFile> pending;
-  if (Status failure = PendingFile::Create(plan.path, &pending)) return failure;
-  SNDFILE* file = sf_open_fd(pending->Descriptor(), SFM_WRITE, &info, SF_FALSE);
-  if (file == nullptr)
-    return RunError(pending->Target() + ": cannot write: " + sf_strerror(nullptr));
+  const bool nothing = KindOfOutput(plan.path) == OutputKind::kNothing;
+  if (!nothing) {
+    if (Status failure = PendingFile::Create(plan.path, &pending)) return failure;
+  }
+  std::unique_ptr<AudioWriter> made(
+      new AudioWriter(std::move(pending), plan.path, conversion, plan.channels));
+  if (nothing) {
+    made->discarded_ = std::make_unique<DiscardedFile>();
+    made->file_ = sf_open_virtual(&kDiscardingIo, SFM_WRITE, &info, made->discarded_.get());
+  } else {
+    made->file_ = sf_open_fd(made->pending_->Descriptor(), SFM_WRITE, &info, SF_FALSE);
+  }
+  SNDFILE* file = made->file_;
+  if (file == nullptr) return RunError(plan.path + ": cannot write: " + sf_strerror(nullptr));
   if ((format.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_RF64 && ContainerFor(plan)->grows) {
     sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
   }
@@ -445,7 +585,7 @@ Status AudioWriter::Create(const OutputPlan& plan, const OutputFormat& format,
   }
   for (const auto& [kind, text] : metadata.tags)
     sf_set_string(file, kind, text.c_str());
-  writer->reset(new AudioWriter(std::move(pending), file, conversion, plan.channels));
+  *writer = std::move(made);
   return std::nullopt;
 }
 
@@ -463,7 +603,7 @@ bool AudioWriter::Write(const double* interleaved, int64_t frames) {
 }
 
 std::string AudioWriter::WriteError() const {
-  return pending_->Target() + ": cannot write: " + sf_strerror(file_);
+  return name_ + ": cannot write: " + sf_strerror(file_);
 }
 
 Status AudioWriter::Commit() {
@@ -471,10 +611,8 @@ Status AudioWriter::Commit() {
   if (written_ == 0) sf_command(file_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
   const int closed = sf_close(file_);
   file_ = nullptr;
-  if (closed != 0) {
-    return RunError(pending_->Target() + ": cannot write: " + sf_error_number(closed));
-  }
-  return pending_->Commit();
+  if (closed != 0) return RunError(name_ + ": cannot write: " + sf_error_number(closed));
+  return pending_ ? pending_->Commit() : std::nullopt;
 }
 
 }  // namespace render

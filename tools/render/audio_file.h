@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/render/frames.h"
 #include "tools/render/pending_file.h"
 #include "tools/render/sample_conversion.h"
 #include "tools/render/status.h"
@@ -24,33 +25,14 @@ std::optional<int> SubtypeByName(const std::string& name);
 std::string SampleFormatNames();
 // libsndfile's description of a subtype, e.g. "Signed 16 bit PCM".
 std::string SubtypeDescription(int subtype);
+// The samples of a libsndfile format as --format names them, or the codec's name ("vorbis",
+// "opus", "mp3"); libsndfile's description for the rest.
+std::string SampleFormatName(int format);
+// libsndfile's name and version, e.g. "libsndfile-1.2.0".
+std::string LibraryVersion();
 // Refuses a `type` that names no output container as --type takes them ("wav", "flac", ...),
 // listing those it knows.
 Status CheckContainerType(const std::string& type);
-
-// Frames in, interleaved, one sample per channel each.
-class FrameSource {
- public:
-  virtual ~FrameSource() = default;
-  virtual int Channels() const = 0;
-  virtual int SampleRate() const = 0;
-  // Frames in all as the source announces them; negative when unknown (a pipe).
-  virtual int64_t TotalFrames() const = 0;
-  // Reads up to `frames` frames; fewer only at the end. Negative on a read error.
-  virtual int64_t Read(double* interleaved, int64_t frames) = 0;
-  // Why the last Read failed, naming the source.
-  virtual std::string ReadError() const = 0;
-};
-
-// Frames out, interleaved.
-class FrameSink {
- public:
-  virtual ~FrameSink() = default;
-  // False when they could not all be written.
-  virtual bool Write(const double* interleaved, int64_t frames) = 0;
-  // Why the last Write failed, naming the sink.
-  virtual std::string WriteError() const = 0;
-};
 
 // What a file says about its contents besides the samples.
 struct FileMetadata {
@@ -70,6 +52,8 @@ class AudioReader : public FrameSource {
 
   int Channels() const override { return info_.channels; }
   int SampleRate() const override { return info_.samplerate; }
+  // Unknown also for a stream whose header holds the placeholder that a writer which cannot seek
+  // puts there (sox, ffmpeg): its real length was never written.
   int64_t TotalFrames() const override;
   int64_t Read(double* interleaved, int64_t frames) override;
   std::string ReadError() const override;
@@ -78,16 +62,21 @@ class AudioReader : public FrameSource {
   // The name for messages: the path, or "standard input".
   const std::string& Name() const { return name_; }
   FileMetadata Metadata() const;
-  // When the header promises more audio than the file holds: the numbers, for a warning.
+  // When the header promises more audio than the file holds, or the file ends inside its
+  // header: what is wrong, for a warning.
   std::optional<std::string> Truncation() const;
+  // Samples read so far that are NaN or infinite.
+  int64_t NonFiniteSamples() const { return nonFinite_; }
 
  private:
-  AudioReader(SNDFILE* file, const SF_INFO& info, std::string name);
+  AudioReader(SNDFILE* file, const SF_INFO& info, std::string name, bool seekable);
   std::vector<int> ChannelMap() const;
 
   SNDFILE* file_;
   SF_INFO info_;
   std::string name_;
+  bool seekable_;          // a file, not a pipe: its header could have been completed
+  int64_t nonFinite_ = 0;  // see NonFiniteSamples
 };
 
 // What the output file is to be.
@@ -103,8 +92,9 @@ struct OutputPlan {
 
 // The format chosen for a plan.
 struct OutputFormat {
-  int format = 0;    // libsndfile's full format: container and subtype
-  std::string note;  // why the subtype is not the input's when the container chose it, or empty
+  int format = 0;         // libsndfile's full format: container and subtype
+  std::string container;  // its --type name, e.g. "wav"
+  std::string note;       // why the subtype is not the input's when the container chose it
 };
 
 // The container by --type or the name's extension, and the subtype: the one asked for, else
@@ -117,7 +107,10 @@ Status ChooseOutputFormat(const OutputPlan& plan, OutputFormat* chosen);
 // (integers of 16 bits or fewer).
 ConversionPlan ConversionFor(int format, double gain, bool dither);
 
-// An output file, invisible until Commit puts it in place (see PendingFile).
+struct DiscardedFile;
+
+// An output file, invisible until Commit puts it in place (see PendingFile); for an output that
+// writes nothing (OutputKind::kNothing), the same file made and converted, then dropped.
 class AudioWriter : public FrameSink {
  public:
   static Status Create(const OutputPlan& plan, const OutputFormat& format,
@@ -135,11 +128,13 @@ class AudioWriter : public FrameSink {
   const ClipCounts& Counts() const { return converter_.Counts(); }
 
  private:
-  AudioWriter(std::unique_ptr<PendingFile> pending, SNDFILE* file, const ConversionPlan& plan,
+  AudioWriter(std::unique_ptr<PendingFile> pending, std::string name, const ConversionPlan& plan,
               int channels);
 
-  std::unique_ptr<PendingFile> pending_;
-  SNDFILE* file_;
+  std::unique_ptr<PendingFile> pending_;      // null for an output that writes nothing
+  std::string name_;                          // the output as the user named it
+  std::unique_ptr<DiscardedFile> discarded_;  // where a dry run's bytes go
+  SNDFILE* file_ = nullptr;
   SampleConverter converter_;
   int channels_;
   int64_t written_ = 0;            // frames so far

@@ -156,7 +156,7 @@ int64_t SignalSource::Read(double* interleaved, int64_t frames) {
 }
 
 bool RecordingSink::Write(const double* interleaved, int64_t frames) {
-  recorded_.insert(recorded_.end(), interleaved, interleaved + frames);
+  if (recorded_ != nullptr) recorded_->insert(recorded_->end(), interleaved, interleaved + frames);
   return next_.Write(interleaved, frames);
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/render/audio_file.h"
+#include "tools/render/frames.h"
 
 namespace render {
 
@@ -76,17 +76,18 @@ class SignalSource : public FrameSource {
   size_t next_ = 0;  // the next frame to hand out
 };
 
-// Passes frames on to another sink and keeps a copy (of one channel) for measuring.
+// Passes frames on to another sink and, when given where, keeps a copy (of one channel) for
+// measuring.
 class RecordingSink : public FrameSink {
  public:
-  explicit RecordingSink(FrameSink& next) : next_(next) {}
+  RecordingSink(FrameSink& next, std::vector<double>* recorded)
+      : next_(next), recorded_(recorded) {}
   bool Write(const double* interleaved, int64_t frames) override;
   std::string WriteError() const override { return next_.WriteError(); }
-  const std::vector<double>& Recorded() const { return recorded_; }
 
  private:
   FrameSink& next_;
-  std::vector<double> recorded_;
+  std::vector<double>* recorded_;  // null: nothing kept
 };
 
 }  // namespace render

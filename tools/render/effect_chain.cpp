@@ -157,8 +157,9 @@ Status EffectChain::SetFactor(int channel, host::EffectHost& effect) {
 }
 
 Status EffectChain::SetTaps(int channel, host::EffectHost& effect) {
-  if (!config_.taps) return std::nullopt;
-  int32_t taps = *config_.taps;
+  if (!config_.taps && !config_.defaultTaps) return std::nullopt;
+  int32_t taps =
+      config_.taps ? *config_.taps : DefaultTaps(ReadInt32Parameter(effect, kParamFactor));
   TraceCall(channel, "SetParameter(2, " + std::to_string(taps) + ")");
   effect.SetParameter(kParamTaps, &taps);
   const int32_t taken = ReadInt32Parameter(effect, kParamTaps);

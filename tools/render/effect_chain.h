@@ -23,6 +23,7 @@ struct ChainConfig {
   std::optional<int32_t> factor;        // parameter 1, when given
   bool factorRequired = true;           // a factor not offered fails; else the module's stays
   std::optional<int32_t> taps;          // parameter 2, when given
+  bool defaultTaps = false;             // without `taps`: DefaultTaps of the factor taken
   bool playBufferOutput = false;        // parameter 3 set to 1
   std::vector<uint8_t> savedSettings;   // handed to LoadSettings first, when not empty
   std::string settingsName;             // the file they came from, for messages

@@ -47,6 +47,19 @@ std::string Number(double value) {
   return std::isfinite(value) ? Format("%.6g", value) : "null";
 }
 
+std::string QuotedList(const std::vector<std::string>& texts) {
+  std::string list;
+  for (const std::string& text : texts)
+    list += (list.empty() ? "" : ",") + Quoted(text);
+  return "[" + list + "]";
+}
+
+// The fields every object carries, failed or not: what the run told the user.
+std::string MessageFields(const FileReport& report) {
+  return ",\"notes\":" + QuotedList(report.notes) + ",\"warnings\":" + QuotedList(report.warnings) +
+         ",\"truncated\":" + (report.truncated ? "true" : "false");
+}
+
 }  // namespace
 
 std::string HumanSummary(const FileReport& report) {
@@ -73,7 +86,9 @@ std::string HumanSummary(const FileReport& report) {
 
 std::string JsonSummary(const FileReport& report) {
   std::string json = "{\"input\":" + Quoted(report.input) + ",\"output\":" + Quoted(report.output);
-  if (!report.error.empty()) return json + ",\"ok\":false,\"error\":" + Quoted(report.error) + "}";
+  if (!report.error.empty()) {
+    return json + ",\"ok\":false,\"error\":" + Quoted(report.error) + MessageFields(report) + "}";
+  }
   json += ",\"ok\":true,\"channels\":" + std::to_string(report.channels) +
           ",\"input_rate\":" + std::to_string(report.inputRate) +
           ",\"output_rate\":" + std::to_string(report.outputRate) +
@@ -86,17 +101,28 @@ std::string JsonSummary(const FileReport& report) {
           ",\"delay_samples\":" + Number(report.trim.inputSamples) +
           ",\"delay_trimmed_frames\":" + std::to_string(report.trim.outputFrames) +
           ",\"delay_left_samples\":" + Number(report.trim.LeftOver()) +
+          ",\"container\":" + Quoted(report.container) +
+          ",\"sample_format\":" + Quoted(report.sampleFormat) +
+          ",\"gain_db\":" + Number(report.gainDecibels) +
           ",\"clipped\":" + std::to_string(report.clips.clipped) +
           ",\"peak_dbfs\":" + Number(PeakDecibels(report.clips.peak)) +
-          ",\"seconds\":" + Number(report.seconds) + "}";
+          ",\"nonfinite_input_samples\":" + std::to_string(report.nonFinite) +
+          MessageFields(report) + ",\"seconds\":" + Number(report.seconds) + "}";
   return json;
 }
 
 std::string ClippingWarning(const FileReport& report) {
   const double peak = PeakDecibels(report.clips.peak);
+  // The peak was measured after the gain given: the gain that brings it to 0 dBFS, rounded
+  // down to a tenth of a dB so that it clips nothing, never to "-0".
+  const double gain = std::floor((report.gainDecibels - peak) * 10.0) / 10.0;
   return report.output + ": " + std::to_string(report.clips.clipped) + " samples clipped, peak " +
-         Format("%+.1f", peak) + " dBFS (lower the level with --gain " +
-         Format("%.0f", -std::ceil(peak)) + ")";
+         Format("%+.1f", peak) + " dBFS (--gain " + Format("%g", gain == 0.0 ? -0.1 : gain) +
+         " brings the peak to 0 dBFS)";
+}
+
+std::string JsonFailure(const std::string& message) {
+  return "{\"ok\":false,\"error\":" + Quoted(message) + "}";
 }
 
 }  // namespace render

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "tools/render/render.h"
 #include "tools/render/sample_conversion.h"
@@ -21,17 +22,26 @@ struct FileReport {
   int64_t outputFrames = 0;  // frames written
   int32_t factor = 0;        // 1: passed through unfiltered
   int32_t taps = 0;
-  int32_t blockLength = 0;  // input samples per block
-  DelayTrim trim;           // the lowpass's delay and what was trimmed of it
-  ClipCounts clips;         // clipped samples and the peak
-  double seconds = 0;       // the file's whole run
+  int32_t blockLength = 0;            // input samples per block
+  DelayTrim trim;                     // the lowpass's delay and what was trimmed of it
+  std::string container;              // the output's container as --type names it, e.g. "wav"
+  std::string sampleFormat;           // the output's samples, e.g. "pcm16", "float", "vorbis"
+  double gainDecibels = 0;            // --gain as given
+  ClipCounts clips;                   // clipped samples and the peak
+  int64_t nonFinite = 0;              // input samples that were NaN or infinite
+  bool truncated = false;             // the input held less than its header promised
+  std::vector<std::string> notes;     // what the run chose on the user's behalf, as printed
+  std::vector<std::string> warnings;  // what may be wrong with the result, as printed
+  double seconds = 0;                 // the file's whole run
 };
 
 // "in.wav -> out.wav: 2 channels, 48000 Hz -> 12000 Hz, factor 4, 64 taps, ..."
 std::string HumanSummary(const FileReport& report);
 // One line of JSON with every field of the report.
 std::string JsonSummary(const FileReport& report);
-// "out.wav: 8000 samples clipped, peak +1.9 dBFS (lower the level with --gain -2)"
+// "out.wav: 8000 samples clipped, peak +1.9 dBFS (--gain -2 brings the peak to 0 dBFS)"
 std::string ClippingWarning(const FileReport& report);
+// One line of JSON for a run that failed before any file: {"ok":false,"error":...}.
+std::string JsonFailure(const std::string& message);
 
 }  // namespace render

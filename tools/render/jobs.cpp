@@ -69,35 +69,102 @@ Status ConfigFrom(const RenderOptions& options, ChainConfig* config) {
   config->playBufferOutput = options.playBufferOutput;
   config->trace = options.trace;
   if (options.loadSettings.empty()) {
-    if (!config->taps) config->taps = kDefaultTaps;
+    config->defaultTaps = !config->taps;
     return std::nullopt;
   }
   config->settingsName = options.loadSettings;
   return ReadSettingsFile(options.loadSettings, &config->savedSettings);
 }
 
-void Warn(Progress& progress, const std::string& text) {
-  progress.PrintLine(stderr, "vantrell-render: warning: " + text + "\n");
+// The demo's signal is written as 24-bit samples unless --format says otherwise.
+int DemoSubtype() {
+  return *SubtypeByName("pcm24");
 }
 
-void Note(Progress& progress, const std::string& text, bool quiet) {
-  if (!quiet) progress.PrintLine(stderr, "vantrell-render: note: " + text + "\n");
+// The stream that carries the JSON summaries: standard output, unless the audio goes there.
+std::FILE* JsonStream(const RenderOptions& options) {
+  return WritesStandardOutput(options.output) ? stderr : stdout;
 }
 
-// The factor --rate asks for at `inputRate`.
-Status FactorForRate(int32_t rate, int inputRate, const std::string& input, int32_t* factor) {
+// Whether people's lines may go to standard error: not when it carries the JSON.
+bool StandardErrorIsForPeople(const RenderOptions& options) {
+  return !options.json || JsonStream(options) != stderr;
+}
+
+// The notes and warnings of one run: printed on standard error as they come, unless it carries
+// the JSON, and kept in the run's report for its JSON object.
+class Messages {
+ public:
+  Messages(const RenderOptions& options, Progress& progress, FileReport& report)
+      : progress_(progress),
+        report_(report),
+        notes_(!options.quiet && StandardErrorIsForPeople(options)),
+        warnings_(StandardErrorIsForPeople(options)) {}
+
+  void Note(const std::string& text) {
+    report_.notes.push_back(text);
+    if (notes_) progress_.PrintLine(stderr, "vantrell-render: note: " + text + "\n");
+  }
+  void Warn(const std::string& text) {
+    report_.warnings.push_back(text);
+    if (warnings_) progress_.PrintLine(stderr, "vantrell-render: warning: " + text + "\n");
+  }
+
+ private:
+  Progress& progress_;
+  FileReport& report_;
+  bool notes_;     // print notes
+  bool warnings_;  // print warnings
+};
+
+std::string RateWithFactor(int inputRate, int32_t factor) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%g (factor %d)", static_cast<double>(inputRate) / factor,
+                factor);
+  return text;
+}
+
+// "14700 (factor 3) or 22050 (factor 2)": the rates either side of `rate` that whole factors
+// from 2 to 200 reach, the lower first.
+std::string NearestRates(int32_t rate, int inputRate) {
+  const double ratio = static_cast<double>(inputRate) / rate;
+  const int32_t lower = std::clamp(static_cast<int32_t>(std::ceil(ratio)), kMinFactor, kMaxFactor);
+  const int32_t higher =
+      std::clamp(static_cast<int32_t>(std::floor(ratio)), kMinFactor, kMaxFactor);
+  const std::string text = RateWithFactor(inputRate, lower);
+  return higher == lower ? text : text + " or " + RateWithFactor(inputRate, higher);
+}
+
+// The factor --rate asks for at `inputRate`, which --factor, when also given, must agree with.
+Status FactorForRate(const RenderOptions& options, int inputRate, const std::string& input,
+                     int32_t* factor) {
+  const int32_t rate = *options.rate;
+  const std::string subject = input + ": --rate " + std::to_string(rate) + ": ";
+  if (rate >= inputRate) {
+    return UsageError(subject +
+                      (rate == inputRate
+                           ? "the input's own rate"
+                           : "above the input's " + std::to_string(inputRate) + " Hz") +
+                      "; Vantrell only lowers the rate, by a factor from " +
+                      std::to_string(kMinFactor) + " to " + std::to_string(kMaxFactor));
+  }
   if (inputRate % rate != 0 || inputRate / rate < kMinFactor || inputRate / rate > kMaxFactor) {
-    return UsageError(input + ": --rate " + std::to_string(rate) + ": " +
-                      std::to_string(inputRate) + " Hz / " + std::to_string(rate) +
+    return UsageError(subject + std::to_string(inputRate) + " Hz / " + std::to_string(rate) +
                       " is not a whole factor from " + std::to_string(kMinFactor) + " to " +
-                      std::to_string(kMaxFactor));
+                      std::to_string(kMaxFactor) + "; the nearest rates are " +
+                      NearestRates(rate, inputRate) + "; sox or ffmpeg convert by other ratios");
   }
   *factor = inputRate / rate;
+  if (options.factor && *options.factor != *factor) {
+    return UsageError(subject + "disagrees with --factor " + std::to_string(*options.factor) +
+                      ": " + std::to_string(inputRate) + " Hz / " + std::to_string(rate) +
+                      " is factor " + std::to_string(*factor) + " (give one of them)");
+  }
   return std::nullopt;
 }
 
 // Without --block, a factor that 1024 does not divide gets the nearest block it does divide.
-void ChooseBlock(const RenderOptions& options, ChainConfig* config, Progress& progress) {
+void ChooseBlock(const RenderOptions& options, ChainConfig* config, Messages& messages) {
   if (options.blockLength || config->vectorLength || !config->factor) return;
   const int32_t factor = *config->factor;
   if (factor < kMinFactor || kDefaultBlockLength % factor == 0) return;
@@ -106,19 +173,17 @@ void ChooseBlock(const RenderOptions& options, ChainConfig* config, Progress& pr
           1, static_cast<int32_t>(std::lround(static_cast<double>(kDefaultBlockLength) / factor))) *
       factor;
   config->blockLength = multiple;
-  Note(progress,
-       "a play buffer of " + std::to_string(multiple) + " samples, the multiple of factor " +
-           std::to_string(factor) + " nearest " + std::to_string(kDefaultBlockLength) +
-           " (--block chooses another)",
-       options.quiet);
+  messages.Note("a play buffer of " + std::to_string(multiple) +
+                " samples, the multiple of factor " + std::to_string(factor) + " nearest " +
+                std::to_string(kDefaultBlockLength) + " (--block chooses another)");
 }
 
-int OutputRateFor(int inputRate, int32_t factor, Progress& progress) {
+int OutputRateFor(int inputRate, int32_t factor, Messages& messages) {
   bool exact = true;
   const int rate = OutputRate(inputRate, factor, &exact);
   if (!exact) {
-    Warn(progress, std::to_string(inputRate) + " Hz / " + std::to_string(factor) +
-                       " is not a whole rate; written as " + std::to_string(rate) + " Hz");
+    messages.Warn(std::to_string(inputRate) + " Hz / " + std::to_string(factor) +
+                  " is not a whole rate; written as " + std::to_string(rate) + " Hz");
   }
   return rate;
 }
@@ -136,8 +201,13 @@ Status PrepareSettingsFile(const RenderOptions& options, EffectChain& chain,
   return std::nullopt;
 }
 
-Status CommitSettings(const std::unique_ptr<PendingFile>& file) {
-  return file ? file->Commit() : std::nullopt;
+// Puts every file of a run in place, in order; nothing is committed before the run succeeded.
+Status CommitAll(std::initializer_list<PendingFile*> files) {
+  for (PendingFile* file : files) {
+    if (file == nullptr) continue;
+    if (Status failure = file->Commit()) return failure;
+  }
+  return std::nullopt;
 }
 
 double Seconds(std::chrono::steady_clock::time_point since) {
@@ -149,6 +219,75 @@ ConversionPlan ConversionForRun(const RenderOptions& options, int format, int32_
   const double gain = std::pow(10.0, options.gainDecibels / 20.0);
   const bool unchanged = factor <= 1 && options.gainDecibels == 0.0;
   return ConversionFor(format, gain, options.dither && !unchanged);
+}
+
+// What a render into an output needs besides its source and chain.
+struct OutputJob {
+  OutputPlan plan;                           // the output at its rate
+  FileMetadata metadata;                     // carried over from the input
+  bool keepDelay = false;                    // the output as late as a host gets it
+  int threads = 1;                           // worker threads for the channels
+  std::vector<double>* recording = nullptr;  // null, or where a copy of the output goes
+};
+
+// The output sequence of every render: the format, the output, the saved settings and the
+// picture made aside, the frames rendered, then everything put in place only when all of it
+// succeeded. Fills the report's output side.
+Status RenderInto(FrameSource& source, EffectChain& chain, OutputJob& job,
+                  const RenderOptions& options, Progress& progress, Messages& messages,
+                  FileReport* report) {
+  const ChainLayout& layout = chain.Layout();
+  OutputFormat format;
+  if (Status failure = ChooseOutputFormat(job.plan, &format)) return failure;
+  if (!format.note.empty()) messages.Note(format.note);
+  std::unique_ptr<AudioWriter> writer;
+  if (Status failure = AudioWriter::Create(job.plan, format,
+                                           ConversionForRun(options, format.format, layout.factor),
+                                           job.metadata, &writer)) {
+    return failure;
+  }
+  std::unique_ptr<PendingFile> settings;
+  if (Status failure = PrepareSettingsFile(options, chain, &settings)) return failure;
+  std::unique_ptr<PendingFile> picture;
+  if (!options.plot.empty()) {
+    if (Status failure = PendingFile::Create(options.plot, &picture)) return failure;
+  }
+
+  RenderPlan renderPlan;
+  renderPlan.trim = DelayTrimFor(layout.factor, layout.taps, job.keepDelay);
+  renderPlan.threads = job.threads;
+  std::optional<SpectrumPair> spectra;  // only for a plot
+  if (picture) {
+    spectra.emplace(source.SampleRate(), job.plan.sampleRate, source.Channels())
+        .Attach(&renderPlan);
+  }
+  RecordingSink recording(*writer, job.recording);
+  RenderCounts counts;
+  if (Status failure = RenderFrames(source, chain, recording, renderPlan, progress, &counts)) {
+    return failure;
+  }
+  if (picture) {
+    const PlotRequest request{options.plot, layout.factor, layout.taps, source.SampleRate(),
+                              &*spectra};
+    if (Status failure = DrawPlot(request, *picture)) return failure;
+  }
+  if (Status failure = writer->Commit()) return failure;
+  if (Status failure = CommitAll({settings.get(), picture.get()})) return failure;
+
+  report->channels = source.Channels();
+  report->inputRate = source.SampleRate();
+  report->outputRate = job.plan.sampleRate;
+  report->inputFrames = counts.inputFrames;
+  report->outputFrames = counts.outputFrames;
+  report->factor = layout.factor;
+  report->taps = layout.taps;
+  report->blockLength = layout.inputLength;
+  report->trim = renderPlan.trim;
+  report->container = format.container;
+  report->sampleFormat = SampleFormatName(format.format);
+  report->gainDecibels = options.gainDecibels;
+  report->clips = writer->Counts();
+  return std::nullopt;
 }
 
 // One input to one output.
@@ -166,89 +305,72 @@ struct Shared {
   int threads;  // worker threads per file
 };
 
+// What the input itself says is wrong with it, after the run: the file ended before the
+// length its header gives, or it held samples that are not numbers.
+void WarnOfInput(const AudioReader& reader, Messages& messages, FileReport* report) {
+  if (reader.TotalFrames() > report->inputFrames) {
+    report->truncated = true;
+    messages.Warn(reader.Name() + ": truncated: its header promises " +
+                  std::to_string(reader.TotalFrames()) + " frames, " +
+                  std::to_string(report->inputFrames) + " could be read");
+  }
+  report->nonFinite = reader.NonFiniteSamples();
+  if (report->nonFinite > 0) {
+    messages.Warn(reader.Name() + ": " + std::to_string(report->nonFinite) +
+                  " samples are NaN or infinite; the lowpass spreads each over the output "
+                  "around it");
+  }
+}
+
 Status RenderFile(const FileJob& job, Shared& shared, FileReport* report) {
   const RenderOptions& options = shared.options;
+  Messages messages(options, shared.progress, *report);
   const auto started = std::chrono::steady_clock::now();
   std::unique_ptr<AudioReader> reader;
   if (Status failure = AudioReader::Open(job.input, &reader)) return failure;
   if (std::optional<std::string> truncation = reader->Truncation()) {
-    Warn(shared.progress, *truncation);
+    report->truncated = true;
+    messages.Warn(*truncation);
   }
   ChainConfig config = shared.config;
   if (options.rate) {
     int32_t factor = 0;
-    if (Status failure = FactorForRate(*options.rate, reader->SampleRate(), job.input, &factor)) {
+    if (Status failure = FactorForRate(options, reader->SampleRate(), job.input, &factor)) {
       return failure;
     }
     config.factor = factor;
   }
-  ChooseBlock(options, &config, shared.progress);
-  OutputPlan plan;
-  plan.path = job.output;
-  plan.type = options.type;
-  plan.channels = reader->Channels();
-  plan.sampleRate = reader->SampleRate();
-  plan.inputSubtype = reader->Subtype();
-  plan.subtype = options.sampleFormat;
+  OutputJob output;
+  output.plan.path = job.output;
+  output.plan.type = options.type;
+  output.plan.channels = reader->Channels();
+  output.plan.sampleRate = reader->SampleRate();
+  output.plan.inputSubtype = reader->Subtype();
+  output.plan.subtype = options.sampleFormat;
+  // Only the container is known yet: what it cannot hold fails before the module is set up.
   OutputFormat format;
-  if (Status failure = ChooseOutputFormat(plan, &format)) return failure;
-  if (!format.note.empty()) Note(shared.progress, format.note, options.quiet);
+  if (Status failure = ChooseOutputFormat(output.plan, &format)) return failure;
+  ChooseBlock(options, &config, messages);
 
   EffectChain chain(shared.module, config);
   if (Status failure = chain.Build(reader->Channels())) return failure;
   const ChainLayout& layout = chain.Layout();
-  plan.sampleRate = OutputRateFor(reader->SampleRate(), layout.factor, shared.progress);
+  output.plan.sampleRate = OutputRateFor(reader->SampleRate(), layout.factor, messages);
   // Knowing the length, WAV can choose between its 32-bit sizes and RF64.
   if (reader->TotalFrames() >= 0) {
-    plan.expectedFrames = OutputFrames(reader->TotalFrames(), layout.factor) + layout.outputLength;
+    output.plan.expectedFrames =
+        OutputFrames(reader->TotalFrames(), layout.factor) + layout.outputLength;
   }
-  if (Status failure = ChooseOutputFormat(plan, &format)) return failure;
-  std::unique_ptr<AudioWriter> writer;
+  output.metadata = reader->Metadata();
+  output.keepDelay = options.keepDelay;
+  output.threads = shared.threads;
   if (Status failure =
-          AudioWriter::Create(plan, format, ConversionForRun(options, format.format, layout.factor),
-                              reader->Metadata(), &writer)) {
+          RenderInto(*reader, chain, output, options, shared.progress, messages, report)) {
     return failure;
   }
-  std::unique_ptr<PendingFile> settings;
-  if (Status failure = PrepareSettingsFile(options, chain, &settings)) return failure;
-
-  RenderPlan renderPlan;
-  renderPlan.trim = DelayTrimFor(layout.factor, layout.taps, options.keepDelay);
-  renderPlan.threads = shared.threads;
-  std::optional<SpectrumPair> spectra;  // only for a plot
-  if (!options.plot.empty()) {
-    spectra.emplace(reader->SampleRate(), plan.sampleRate, reader->Channels()).Attach(&renderPlan);
-  }
-  RenderCounts counts;
-  if (Status failure =
-          RenderFrames(*reader, chain, *writer, renderPlan, shared.progress, &counts)) {
-    return failure;
-  }
-  if (Status failure = writer->Commit()) return failure;
-  if (Status failure = CommitSettings(settings)) return failure;
-  if (reader->TotalFrames() > counts.inputFrames) {
-    Warn(shared.progress, reader->Name() + ": truncated: its header promises " +
-                              std::to_string(reader->TotalFrames()) + " frames, " +
-                              std::to_string(counts.inputFrames) + " could be read");
-  }
-
-  report->channels = reader->Channels();
-  report->inputRate = reader->SampleRate();
-  report->outputRate = plan.sampleRate;
-  report->inputFrames = counts.inputFrames;
-  report->outputFrames = counts.outputFrames;
-  report->factor = layout.factor;
-  report->taps = layout.taps;
-  report->blockLength = layout.inputLength;
-  report->trim = renderPlan.trim;
-  report->clips = writer->Counts();
+  WarnOfInput(*reader, messages, report);
+  if (report->clips.clipped > 0) messages.Warn(ClippingWarning(*report));
   report->seconds = Seconds(started);
-  if (report->clips.clipped > 0) Warn(shared.progress, ClippingWarning(*report));
-  if (!options.plot.empty()) {
-    const PlotRequest request{options.plot, layout.factor, layout.taps, reader->SampleRate(),
-                              &*spectra};
-    if (Status failure = DrawPlot(request)) return failure;
-  }
   return std::nullopt;
 }
 
@@ -298,12 +420,11 @@ int CoreCount() {
 int64_t TotalFrames(const std::vector<FileJob>& jobs) {
   int64_t total = 0;
   for (const FileJob& job : jobs) {
-    SF_INFO info{};
     if (job.input == kStandardStream) return -1;
-    if (SNDFILE* file = sf_open(job.input.c_str(), SFM_READ, &info)) {
-      total += info.frames;
-      sf_close(file);
-    }
+    std::unique_ptr<AudioReader> reader;
+    if (AudioReader::Open(job.input, &reader)) continue;  // its own render says why
+    if (reader->TotalFrames() < 0) return -1;
+    total += reader->TotalFrames();
   }
   return total;
 }
@@ -314,11 +435,12 @@ Status RenderFiles(const RenderOptions& options, const host::Module& module,
   std::vector<FileJob> jobs;
   if (Status failure = PlanFileJobs(options, &jobs)) return failure;
   const auto started = std::chrono::steady_clock::now();
-  Progress progress = Progress::ForTerminal([&jobs] { return TotalFrames(jobs); }, options.quiet);
+  // No bar where the JSON goes.
+  Progress progress = Progress::ForTerminal([&jobs] { return TotalFrames(jobs); },
+                                            options.quiet || !StandardErrorIsForPeople(options));
   const int parallel =
       std::clamp(options.jobs > 0 ? options.jobs : CoreCount(), 1, static_cast<int>(jobs.size()));
   Shared shared{options, module, config, progress, std::max(1, CoreCount() / parallel)};
-  std::FILE* reports = options.output == kStandardStream ? stderr : stdout;
 
   std::vector<Status> outcomes(jobs.size());
   std::atomic<size_t> next{0};
@@ -337,12 +459,14 @@ Status RenderFiles(const RenderOptions& options, const host::Module& module,
       }
       if (outcome) {
         report.error = outcome->message;
-        progress.PrintLine(stderr, "vantrell-render: " + outcome->message + "\n");
+        if (StandardErrorIsForPeople(options)) {
+          progress.PrintLine(stderr, "vantrell-render: " + outcome->message + "\n");
+        }
       }
       if (options.json) {
-        progress.PrintLine(reports, JsonSummary(report) + "\n");
+        progress.PrintLine(JsonStream(options), JsonSummary(report) + "\n");
       } else if (!options.quiet && !outcome) {
-        progress.PrintLine(reports, HumanSummary(report) + "\n");
+        progress.PrintLine(stderr, HumanSummary(report) + "\n");
       }
     }
   };
@@ -366,7 +490,7 @@ Status RenderFiles(const RenderOptions& options, const host::Module& module,
     char total[160];
     std::snprintf(total, sizeof total, "%zu files: %zu rendered, %zu failed, %.2f s\n", jobs.size(),
                   jobs.size() - failed, failed, Seconds(started));
-    progress.PrintLine(reports, total);
+    progress.PrintLine(stderr, total);
   }
   if (failed == 0) return std::nullopt;
   return Failure{kExitFailure, ""};
@@ -383,49 +507,29 @@ Status RenderDemo(const RenderOptions& options, const host::Module& module, Chai
   const DemoSignal signal = MakeDemoSignal(layout.factor, layout.taps);
   Progress progress = Progress::ForTerminal(
       [&signal] { return static_cast<int64_t>(signal.samples.size()); }, options.quiet);
-
-  OutputPlan plan;
-  plan.path = options.output;
-  plan.type = options.type;
-  plan.sampleRate = OutputRateFor(signal.sampleRate, layout.factor, progress);
-  plan.inputSubtype = SF_FORMAT_PCM_24;
-  plan.subtype = options.sampleFormat;
-  plan.expectedFrames = OutputFrames(static_cast<int64_t>(signal.samples.size()), layout.factor);
-  OutputFormat format;
-  if (Status failure = ChooseOutputFormat(plan, &format)) return failure;
-  std::unique_ptr<AudioWriter> writer;
-  if (Status failure =
-          AudioWriter::Create(plan, format, ConversionForRun(options, format.format, layout.factor),
-                              FileMetadata{}, &writer)) {
-    return failure;
-  }
-  std::unique_ptr<PendingFile> settings;
-  if (Status failure = PrepareSettingsFile(options, chain, &settings)) return failure;
+  FileReport report;
+  Messages messages(options, progress, report);
 
   SignalSource source(signal.samples, signal.sampleRate);
-  RecordingSink recording(*writer);
-  RenderPlan renderPlan;
+  OutputJob output;
+  output.plan.path = options.output;
+  output.plan.type = options.type;
+  output.plan.sampleRate = OutputRateFor(signal.sampleRate, layout.factor, messages);
+  output.plan.inputSubtype = DemoSubtype();
+  output.plan.subtype = options.sampleFormat;
+  output.plan.expectedFrames = OutputFrames(source.TotalFrames(), layout.factor);
   // The measurement reads the output as a host gets it, aligned with the input it came from.
-  renderPlan.trim = DelayTrimFor(layout.factor, layout.taps, true);
-  std::optional<SpectrumPair> spectra;  // only for a plot
-  if (!options.plot.empty())
-    spectra.emplace(signal.sampleRate, plan.sampleRate, 1).Attach(&renderPlan);
-  RenderCounts counts;
-  if (Status failure = RenderFrames(source, chain, recording, renderPlan, progress, &counts)) {
+  output.keepDelay = true;
+  std::vector<double> recorded;
+  output.recording = &recorded;
+  if (Status failure = RenderInto(source, chain, output, options, progress, messages, &report)) {
     return failure;
   }
-  if (Status failure = writer->Commit()) return failure;
-  if (Status failure = CommitSettings(settings)) return failure;
-
   const AliasingMeasurement measurement =
-      MeasureAliasing(signal, recording.Recorded(), layout.factor, layout.taps);
+      MeasureAliasing(signal, recorded, layout.factor, layout.taps);
   const DemoFacts facts{options.output, DescribeInputPin(config), layout.factor, layout.taps,
-                        plan.sampleRate};
-  std::fputs(DemoReport(signal, measurement, facts).c_str(), stdout);
-  if (!options.plot.empty()) {
-    return DrawPlot(
-        PlotRequest{options.plot, layout.factor, layout.taps, signal.sampleRate, &*spectra});
-  }
+                        output.plan.sampleRate};
+  std::fputs(DemoReport(signal, measurement, facts).c_str(), stderr);
   return std::nullopt;
 }
 
@@ -449,10 +553,10 @@ Status SaveOnly(const RenderOptions& options, const host::Module& module, ChainC
   if (Status failure = chain.Build(1)) return failure;
   std::unique_ptr<PendingFile> settings;
   if (Status failure = PrepareSettingsFile(options, chain, &settings)) return failure;
-  if (Status failure = CommitSettings(settings)) return failure;
+  if (Status failure = CommitAll({settings.get()})) return failure;
   if (!options.quiet) {
-    std::printf("%s: factor %d, %d taps saved\n", options.saveSettings.c_str(),
-                chain.Layout().factor, chain.Layout().taps);
+    std::fprintf(stderr, "%s: factor %d, %d taps saved\n", options.saveSettings.c_str(),
+                 chain.Layout().factor, chain.Layout().taps);
   }
   return std::nullopt;
 }
@@ -464,7 +568,7 @@ Status CheckOutputName(const RenderOptions& options) {
   plan.path = options.output;
   plan.type = options.type;
   plan.sampleRate = kDemoSampleRate;
-  plan.inputSubtype = SF_FORMAT_PCM_16;
+  plan.inputSubtype = DemoSubtype();
   OutputFormat format;
   return ChooseOutputFormat(plan, &format);
 }
@@ -477,7 +581,7 @@ Status RunJob(const RenderOptions& options) {
     return std::nullopt;
   }
   if (options.job == Job::kVersion) {
-    std::printf("vantrell-render %s (%s)\n", VANTRELL_VERSION, sf_version_string());
+    std::printf("vantrell-render %s (%s)\n", VANTRELL_VERSION, LibraryVersion().c_str());
     return std::nullopt;
   }
   if (options.job == Job::kRender || options.job == Job::kDemo) {

@@ -54,6 +54,21 @@ Status SetFlag(bool* field, bool value) {
   return std::nullopt;
 }
 
+// An output rate in Hz, whole or with sox's k for thousands ("12000", "12k", "22.05k").
+Status ParseRate(const std::string& text, std::optional<int32_t>* rate) {
+  const bool thousands = !text.empty() && (text.back() == 'k' || text.back() == 'K');
+  if (!thousands) return ParseOptional("--rate", text, 1, INT32_MAX, rate);
+  const std::string number = text.substr(0, text.size() - 1);
+  char* end = nullptr;
+  const double hertz = number.empty() ? 0.0 : std::strtod(number.c_str(), &end) * 1000.0;
+  if (number.empty() || *end != '\0' || !(hertz >= 1.0 && hertz <= INT32_MAX) ||
+      hertz != std::floor(hertz)) {
+    return UsageError("--rate " + text + ": not a rate in Hz (e.g. 12000 or 12k)");
+  }
+  *rate = static_cast<int32_t>(hertz);
+  return std::nullopt;
+}
+
 Status ParseGain(const std::string& text, double* decibels) {
   char* end = nullptr;
   const double value = text.empty() ? 0.0 : std::strtod(text.c_str(), &end);
@@ -76,8 +91,7 @@ const std::vector<OptionRule>& Rules() {
        }},
       {"--factor", "-f", true,
        [](O& o, V v) { return ParseOptional("--factor", v, 1, INT32_MAX, &o.factor); }},
-      {"--rate", "-r", true,
-       [](O& o, V v) { return ParseOptional("--rate", v, 1, INT32_MAX, &o.rate); }},
+      {"--rate", "-r", true, [](O& o, V v) { return ParseRate(v, &o.rate); }},
       {"--taps", "-t", true,
        [](O& o, V v) {
          return ParseOptional("--taps", v, kMinTaps, kMaxTaps, &o.taps,
@@ -270,19 +284,25 @@ Renders audio files through the Vantrell module as a host does: one effect insta
 channel, each lowpass-filtered and reduced by the factor; the output is written at the input
 rate divided by the factor. INPUT may be any file libsndfile reads, or - for standard input.
 OUTPUT is chosen by its name (.wav, .flac, .aif, .aiff, .caf, .w64, .rf64, .ogg, .opus, .mp3),
-or by --type; - is standard output. It keeps the input's sample format where the container
+or by --type; - is standard output, as is a pipe or device named (/dev/stdout); /dev/null
+renders and reports and writes nothing. It keeps the input's sample format where the container
 holds it, else the nearest one it does (saying so), and the input's tags and channel map.
 An output is replaced only when its whole run succeeds, keeping the file's permissions.
+Summaries, notes, warnings and progress go to standard error; standard output carries only
+audio (OUTPUT -) or JSON (--json).
 
 Rate and filter:
-  -r, --rate HZ        the output rate; the factor is the input rate divided by it
+  -r, --rate HZ        the output rate (e.g. 12000 or 12k); the factor is the input rate
+                       divided by it, a whole number from 2 to 200 (sox or ffmpeg convert by
+                       other ratios); with --factor, both must agree
   -f, --factor F       reduction factor, 2 to 200; only those the module offers for the block
                        length (see --list-factors). Default: the module's choice, its smallest.
                        A length without a divisor from 2 to 200 offers none: then the module
                        passes the signal through and only --factor 1 is accepted
-  -t, --taps T         lowpass filter taps, 5 to 1048576 (default 64: 61.6 dB rejection at 1.5
-                       times the new Nyquist frequency at factor 4; --taps 16 is the module's
-                       own default, 20.5 dB there)
+  -t, --taps T         lowpass filter taps, 5 to 1048576. Default 32 x factor + 1 (129 at
+                       factor 4): a delay of 16 whole output samples, at least 47 dB rejection
+                       at 1.1 times the new Nyquist frequency and the band up to 0.9 of it
+                       within 0.03 dB; --taps 16 is the module's own default
   --keep-delay         keep the lowpass's delay of (taps - 1) / 2 input samples, as a host
                        gets it. By default the output is moved earlier by the whole output
                        frames nearest that delay and the tail is fed through
@@ -307,8 +327,10 @@ Several files:
                        a total; a failed file does not stop the others
 Reports:
   -q, --quiet          no progress bar and no summary lines
-  --json               a JSON summary per file on stdout (stderr when OUTPUT is -): rates,
-                       frames, factor, taps, delay trimmed, clipped samples, peak, time
+  --json               one JSON object per file, one a line, on stdout (on stderr, then with
+                       nothing else, when OUTPUT is standard output): rates, frames, factor,
+                       taps, delay trimmed, container, sample format, clipped samples, peak,
+                       NaN or infinite input samples, notes, warnings, truncated, time
   --plot FILE          draw the lowpass's magnitude response (.png or .svg) with the new
                        Nyquist frequency and the rejection at 1.02, 1.1 and 1.5 times it; with
                        one input, the spectra of input and output too

@@ -96,18 +96,44 @@ bool WriteAllTo(int descriptor, const void* bytes, size_t count) {
   return true;
 }
 
+// The stream's name for messages.
+std::string StreamName(const std::string& target) {
+  return target == kStandardStream ? "standard output" : target;
+}
+
 }  // namespace
+
+OutputKind KindOfOutput(const std::string& target) {
+  if (target == kStandardStream) return OutputKind::kStream;
+  struct stat named {};
+  struct stat null {};
+  if (stat(target.c_str(), &named) != 0) return OutputKind::kFile;
+  if (S_ISCHR(named.st_mode) && stat("/dev/null", &null) == 0 && named.st_rdev == null.st_rdev) {
+    return OutputKind::kNothing;
+  }
+  return S_ISFIFO(named.st_mode) || S_ISCHR(named.st_mode) || S_ISSOCK(named.st_mode)
+             ? OutputKind::kStream
+             : OutputKind::kFile;
+}
+
+bool WritesStandardOutput(const std::string& target) {
+  if (target == kStandardStream) return true;
+  struct stat named {};
+  struct stat out {};
+  return stat(target.c_str(), &named) == 0 && fstat(STDOUT_FILENO, &out) == 0 &&
+         named.st_dev == out.st_dev && named.st_ino == out.st_ino;
+}
 
 PendingFile::PendingFile(std::string target, std::string destination, int descriptor)
     : target_(std::move(target)), destination_(std::move(destination)), descriptor_(descriptor) {}
 
 Status PendingFile::Create(const std::string& target, std::unique_ptr<PendingFile>* file) {
   if (target.empty() || target.back() == '/') return UsageError(target + ": not a file name");
-  if (target == kStandardStream) {
-    // Standard output may be a pipe: the file is made aside, then copied out whole.
+  if (KindOfOutput(target) != OutputKind::kFile) {
+    // A stream cannot be sought back in: the file is made aside, then copied out whole.
     const char* base = std::getenv("TMPDIR");
     const int descriptor = open(base && *base ? base : "/tmp", O_TMPFILE | O_RDWR, 0600);
-    if (descriptor < 0) return CannotWrite("standard output", errno);
+    if (descriptor < 0) return CannotWrite(StreamName(target), errno);
     file->reset(new PendingFile(target, "", descriptor));
     return std::nullopt;
   }
@@ -155,7 +181,7 @@ bool PendingFile::WriteAll(const void* bytes, size_t count) {
 }
 
 Status PendingFile::Commit() {
-  if (destination_.empty()) return CopyToStandardOutput();
+  if (destination_.empty()) return CopyToStream();
   // Replacing a file, its contents must be on disk before the new name is: after a crash the
   // old file or the whole new one is there, never an empty one. A new name risks nothing.
   if (replacing_ && fsync(descriptor_) != 0) return CannotWrite(target_, errno);
@@ -195,20 +221,28 @@ Status PendingFile::Publish() {
   return std::nullopt;
 }
 
-Status PendingFile::CopyToStandardOutput() {
-  if (lseek(descriptor_, 0, SEEK_SET) != 0) return CannotWrite("standard output", errno);
+Status PendingFile::CopyToStream() {
+  const std::string name = StreamName(target_);
+  if (lseek(descriptor_, 0, SEEK_SET) != 0) return CannotWrite(name, errno);
+  // Standard output named by a path is written where it already is: a socket cannot be opened.
+  const bool standard = WritesStandardOutput(target_);
+  const int stream = standard ? STDOUT_FILENO : open(target_.c_str(), O_WRONLY);
+  if (stream < 0) return CannotWrite(name, errno);
   char buffer[1 << 16];
+  Status outcome;
   for (;;) {
     const ssize_t got = read(descriptor_, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return CannotWrite("standard output", errno);
-    if (got == 0) break;
-    if (!WriteAllTo(STDOUT_FILENO, buffer, static_cast<size_t>(got))) {
-      return CannotWrite("standard output", errno);
+    if (got < 0) outcome = CannotWrite(name, errno);
+    if (got <= 0) break;
+    if (!WriteAllTo(stream, buffer, static_cast<size_t>(got))) {
+      outcome = CannotWrite(name, errno);
+      break;
     }
   }
-  committed_ = true;
-  return std::nullopt;
+  if (!standard && close(stream) != 0 && !outcome) outcome = CannotWrite(name, errno);
+  committed_ = !outcome;
+  return outcome;
 }
 
 }  // namespace render

@@ -5,7 +5,8 @@
 // linkat), so even a kill -9 leaves nothing behind; elsewhere it is a hidden name beside the
 // destination that the destructor, or a second interrupt (see interrupt.h), removes.
 // An existing destination keeps its permissions; a symbolic link is written through to its
-// target; "-" is standard output, which gets the whole file on Commit.
+// target; a stream ("-" for standard output, a pipe, a character device) gets the whole file on
+// Commit.
 #pragma once
 
 #include <sys/types.h>
@@ -19,6 +20,16 @@ namespace render {
 
 // The name that stands for standard input or output.
 constexpr const char* kStandardStream = "-";
+
+// What an output name stands for.
+enum class OutputKind {
+  kFile,     // a file to replace, or to make
+  kStream,   // written in one go: "-", a pipe or a character device (/dev/stdout, a terminal)
+  kNothing,  // /dev/null: the run renders and reports and writes nothing
+};
+OutputKind KindOfOutput(const std::string& target);
+// Whether `target` is "-" or names the very file standard output is open on (/dev/stdout).
+bool WritesStandardOutput(const std::string& target);
 
 class PendingFile {
  public:
@@ -42,10 +53,11 @@ class PendingFile {
  private:
   PendingFile(std::string target, std::string destination, int descriptor);
   Status Publish();
-  Status CopyToStandardOutput();
+  Status CopyToStream();
 
   std::string target_;       // the user's name
-  std::string destination_;  // the path that gets the file: the target or its link's end
+  std::string destination_;  // the path that gets the file: the target or its link's end; empty
+                             // for a stream
   std::string temporary_;    // the hidden name meanwhile, empty when the file has none
   int descriptor_;           // open until committed, -1 afterwards
   bool replacing_ = false;   // the destination existed when the file was created

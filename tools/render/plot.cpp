@@ -51,6 +51,11 @@ double ToDecibels(double power) {
   return power > 0 ? std::max(kBottomDb - 20, 10.0 * std::log10(power)) : kBottomDb - 20;
 }
 
+cairo_status_t WriteToFile(void* file, const unsigned char* bytes, unsigned int count) {
+  return static_cast<PendingFile*>(file)->WriteAll(bytes, count) ? CAIRO_STATUS_SUCCESS
+                                                                 : CAIRO_STATUS_WRITE_ERROR;
+}
+
 // Plot coordinates.
 struct Frame {
   double nyquist;  // Hz at the right edge
@@ -284,11 +289,11 @@ double ResponseDecibels(const std::vector<double>& taps, double frequency) {
   return ToDecibels(std::norm(sum));
 }
 
-Status DrawPlot(const PlotRequest& request) {
+Status DrawPlot(const PlotRequest& request, PendingFile& file) {
   const bool svg =
       request.path.size() > 4 && request.path.substr(request.path.size() - 4) == ".svg";
   cairo_surface_t* surface =
-      svg ? cairo_svg_surface_create(request.path.c_str(), kWidth, kHeight)
+      svg ? cairo_svg_surface_create_for_stream(WriteToFile, &file, kWidth, kHeight)
           : cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(kWidth),
                                        static_cast<int>(kHeight));
   cairo_t* cr = cairo_create(surface);
@@ -301,7 +306,7 @@ Status DrawPlot(const PlotRequest& request) {
   cairo_destroy(cr);
   cairo_status_t status = cairo_surface_status(surface);
   if (!svg && status == CAIRO_STATUS_SUCCESS) {
-    status = cairo_surface_write_to_png(surface, request.path.c_str());
+    status = cairo_surface_write_to_png_stream(surface, WriteToFile, &file);
   }
   cairo_surface_finish(surface);
   if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(surface);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/render/pending_file.h"
 #include "tools/render/render.h"
 #include "tools/render/status.h"
 
@@ -64,6 +65,7 @@ std::vector<double> ModuleLowpass(int32_t factor, int32_t taps);
 // |H| in dB of `taps` at `frequency`, a fraction of the sampling rate.
 double ResponseDecibels(const std::vector<double>& taps, double frequency);
 
-Status DrawPlot(const PlotRequest& request);
+// Draws the picture into `file` (PNG or SVG by the request's path), which the caller commits.
+Status DrawPlot(const PlotRequest& request, PendingFile& file);
 
 }  // namespace render

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "tools/render/audio_file.h"
 #include "tools/render/effect_chain.h"
+#include "tools/render/frames.h"
 #include "tools/render/progress.h"
 #include "tools/render/status.h"
 
