@@ -157,7 +157,7 @@ TEST_F(FeaturesTest, JsonVersionAndHelp) {
   EXPECT_NE(std::string::npos, run.out.find(",\"seconds\":")) << run.out;
 
   run = RunTool(directory, {"--version"});
-  EXPECT_EQ(0u, run.out.find("vantrell-render 1.0.0 (libsndfile-")) << run.out;
+  EXPECT_EQ(0u, run.out.find("vantrell-render " VANTRELL_VERSION " (libsndfile-")) << run.out;
   run = RunTool(directory, {"--help"});
   EXPECT_NE(std::string::npos, run.out.find("(default 64: 61.6 dB rejection")) << run.out;
   EXPECT_NE(std::string::npos, run.out.find("--taps 16 is the module's")) << run.out;
