@@ -11,9 +11,9 @@ status=0
 expect() {  # expect PATTERN WHAT: the decompiled resources have a line matching PATTERN
   grep -qE "$1" <<<"$resources" || { echo "no $2 in the version resource"; status=1; }
 }
-numbers=${version//./,},0
-expect "^ *FILEVERSION $numbers\$" "FILEVERSION $numbers"
-expect "^ *PRODUCTVERSION $numbers\$" "PRODUCTVERSION $numbers"
+numbers="${version//./, ?}, ?0"
+expect "^ *FILEVERSION $numbers\$" "FILEVERSION $version"
+expect "^ *PRODUCTVERSION $numbers\$" "PRODUCTVERSION $version"
 expect "VALUE \"FileVersion\", \"$version\"" "FileVersion $version"
 expect "VALUE \"ProductVersion\", \"$version\"" "ProductVersion $version"
 expect 'VALUE "ProductName", "Vantrell"' "ProductName"

@@ -15,7 +15,7 @@ zip="$work/package/$name.zip"
 [ -f "$zip" ] || { ls "$work/package"; echo "no $name.zip"; exit 1; }
 
 contents=$(unzip -Z1 "$zip" | sort | xargs)
-expected="$name/ $name/LICENSE.txt $name/Vantrell.dll $name/Vantrell.txt"
+expected="$name/LICENSE.txt $name/Vantrell.dll $name/Vantrell.txt"
 [ "$contents" = "$expected" ] || { echo "the zip holds: $contents; expected: $expected"; exit 1; }
 unzip -q "$zip" -d "$work/unpacked"
 text="$work/unpacked/$name/Vantrell.txt"
