@@ -17,6 +17,9 @@ else
   echo "skipped: dpkg -i needs root or sudo"
   exit 77
 fi
+# Two test runs on one machine take turns.
+exec 9>"${TMPDIR:-/tmp}/vantrell-debian-package-test.lock"
+flock 9
 if dpkg-query -W -f='${Status}' vantrell 2>/dev/null | grep -q 'ok installed'; then
   echo "skipped: a vantrell package is installed already, and stays as it is"
   exit 77
