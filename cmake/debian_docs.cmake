@@ -15,7 +15,15 @@ endfunction()
 compress(${usr}/share/man/man1/vantrell-render.1)
 compress(${doc}/CHANGELOG.md)
 
-string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+# Dated as the release in CHANGELOG.md, so that the same tree makes the same package; a
+# development version is dated now.
+file(STRINGS ${CPACK_VANTRELL_SOURCE_DIR}/CHANGELOG.md entry REGEX "^## " LIMIT_COUNT 1)
+if(entry MATCHES "\\(([0-9]+-[0-9]+-[0-9]+)\\)")
+  execute_process(COMMAND date -u -R -d ${CMAKE_MATCH_1} OUTPUT_VARIABLE date
+                  OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+else()
+  string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+endif()
 file(WRITE ${doc}/changelog "\
 ${CPACK_PACKAGE_NAME} (${CPACK_PACKAGE_VERSION}) unstable; urgency=medium
 
@@ -25,7 +33,7 @@ ${CPACK_PACKAGE_NAME} (${CPACK_PACKAGE_VERSION}) unstable; urgency=medium
 ")
 compress(${doc}/changelog)
 
-file(READ ${CPACK_VANTRELL_LICENSE_FILE} licence)
+file(READ ${CPACK_VANTRELL_SOURCE_DIR}/LICENSE licence)
 string(STRIP "${licence}" licence)
 string(REGEX REPLACE "^Copyright \\(c\\) " "" holders "${CPACK_VANTRELL_COPYRIGHT}")
 string(REGEX REPLACE "^MIT License\n\n[^\n]*\n\n" "" licence "${licence}")

@@ -19,8 +19,8 @@ if(WIN32)
   return()
 endif()
 
-# The renderer finds its module through its RUNPATH: beside it in the build, in a directory of
-# its own under the prefix, where no other program's libraries are searched for it.
+# The renderer finds its module through its RUNPATH: beside it in the build, once installed in
+# a directory of its own under lib/, which no other program searches.
 if(TARGET vantrell-render)
   set_target_properties(vantrell-render PROPERTIES INSTALL_RPATH "$ORIGIN/../lib/vantrell")
   install(TARGETS vantrell-render RUNTIME DESTINATION bin)
@@ -52,5 +52,5 @@ set(CPACK_STRIP_FILES ON)
 # Debian's own forms in the staged tree: compressed man page and changelogs, the copyright file.
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/debian_docs.cmake)
 set(CPACK_VANTRELL_COPYRIGHT "${VANTRELL_COPYRIGHT}")
-set(CPACK_VANTRELL_LICENSE_FILE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_VANTRELL_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 include(CPack)
