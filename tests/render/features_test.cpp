@@ -160,7 +160,7 @@ TEST_F(FeaturesTest, JsonVersionAndHelp) {
   EXPECT_NE(std::string::npos, run.out.find(",\"seconds\":")) << run.out;
 
   run = RunTool(directory, {"--version"});
-  EXPECT_EQ(0u, run.out.find("vantrell-render 1.0.0 (libsndfile-")) << run.out;
+  EXPECT_EQ(0u, run.out.find("vantrell-render " VANTRELL_VERSION " (libsndfile-")) << run.out;
   run = RunTool(directory, {"--help"});
   EXPECT_NE(std::string::npos, run.out.find("Default 32 x factor + 1 (129 at")) << run.out;
   EXPECT_NE(std::string::npos, run.out.find("--taps 16 is the module's")) << run.out;

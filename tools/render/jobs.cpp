@@ -1,7 +1,6 @@
 #include "tools/render/jobs.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,20 +31,12 @@
 namespace render {
 namespace {
 
+// A bare name: the loader finds it through the program's RUNPATH, the module built beside the
+// program or installed in the prefix's lib/vantrell.
 constexpr const char* kModuleFileName = "libVantrell.so";
 
-// The directory of the running program, from the link the kernel keeps for it.
-std::string ProgramDirectory() {
-  std::vector<char> path(4096);
-  const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-  if (length <= 0) return ".";
-  const std::string program(path.data(), static_cast<size_t>(length));
-  const size_t slash = program.rfind('/');
-  return slash == std::string::npos ? "." : program.substr(0, slash);
-}
-
 std::string ModulePath(const RenderOptions& options) {
-  if (options.modulePath.empty()) return ProgramDirectory() + "/" + kModuleFileName;
+  if (options.modulePath.empty()) return kModuleFileName;
   // A bare name would send the loader searching the library path instead of here.
   if (options.modulePath.find('/') == std::string::npos) return "./" + options.modulePath;
   return options.modulePath;

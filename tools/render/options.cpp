@@ -340,7 +340,8 @@ Reports:
   --list-factors       print the factors the module offers for the block length and stop
   --trace              print every request the module makes of the host on stderr
 Module and settings:
-  --module PATH        the module to load (default: libVantrell.so beside this program)
+  --module PATH        the module to load (default: libVantrell.so, the one built or installed
+                       with this program)
   --load-settings FILE start from the module's 12 saved bytes in FILE (options still win)
   --save-settings FILE keep the module's 12 saved bytes in FILE; without audio files this
                        only configures the module and saves
