@@ -302,7 +302,7 @@ Rate and filter:
   -t, --taps T         lowpass filter taps, 5 to 1048576. Default 32 x factor + 1 (129 at
                        factor 4): a delay of 16 whole output samples, at least 47 dB rejection
                        at 1.1 times the new Nyquist frequency and the band up to 0.9 of it
-                       within 0.03 dB; --taps 16 is the module's own default
+                       within 0.1 dB; --taps 16 is the module's own default
   --keep-delay         keep the lowpass's delay of (taps - 1) / 2 input samples, as a host
                        gets it. By default the output is moved earlier by the whole output
                        frames nearest that delay and the tail is fed through

@@ -25,7 +25,7 @@ constexpr int32_t kDefaultBlockLength = 1024;
 // 2 x 16 x factor + 1 taps, so the delay, (taps - 1) / 2, is 16 whole output samples and is
 // trimmed exactly, and the work per input sample (taps / factor) is the same at every factor.
 // At every factor from 2 to 200 that rejects a tone at 1.1 times the new Nyquist frequency by
-// 47.4 dB or more and keeps the band up to 0.9 of it within 0.03 dB, where the module's fixed
+// 47.4 dB or more and keeps the band up to 0.9 of it within 0.1 dB, where the module's fixed
 // 16 taps let most of that tone through.
 constexpr int32_t kDefaultDelayOutputSamples = 16;
 constexpr int32_t DefaultTaps(int32_t factor) {
