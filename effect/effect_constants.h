@@ -18,5 +18,7 @@ constexpr int32_t kMostTypedTaps = 65536;
 // The shortest vector input, also what an unusable length text becomes, and the longest the
 // vector length edit takes, with the characters it holds.
 constexpr int32_t kShortestVector = 2;
+// The vector length a new view offers, before the user or the host sets one.
+constexpr int32_t kInitialVectorLength = 16;
 constexpr int32_t kLongestTypedVector = 999999;
 constexpr int kVectorLengthTextLimit = 7;
