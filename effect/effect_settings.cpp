@@ -27,5 +27,5 @@ int FactorChoice::Position(int32_t factor) const {
 
 int32_t LoadedTaps(int32_t stored) {
   if (stored < 1) return kDefaultTaps;
-  return stored > kMaxTaps ? kMaxTaps : stored;
+  return stored > kMostDesignedTaps ? kMostDesignedTaps : stored;
 }

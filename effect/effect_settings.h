@@ -59,9 +59,9 @@ inline int32_t CommittedTaps(int32_t typed) {
   return typed > 0 ? typed : kDefaultTaps;
 }
 
-// A tap count the host sets: at most kMaxTaps.
+// A tap count the host sets: at most kMostDesignedTaps.
 inline int32_t HostTaps(int32_t taps) {
-  return taps > kMaxTaps ? kMaxTaps : taps;
+  return taps > kMostDesignedTaps ? kMostDesignedTaps : taps;
 }
 
 // The settings a project keeps: the factor, the taps and the conversion, three 32-bit words in
