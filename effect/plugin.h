@@ -49,7 +49,6 @@ class PlugIn : public EffectObjectBase, public SettingsViewListener {
   void ConversionClicked(bool checked) override;
 
   // What the settings are now, for tests that check the effect against what the host saw.
-  const EffectSettings& Settings() const { return settings; }
   int32_t Factor() const { return settings.factor; }
   int32_t Taps() const { return settings.taps; }
   const ParameterStates& States() const { return states; }

@@ -68,7 +68,8 @@ bool DialogPlug::OnInitDialog() {
   CDialog::OnInitDialog();
   tapsEdit.SetMin(kFewestTypedTaps);
   tapsEdit.SetMax(kMostTypedTaps);
-  // The pin kinds and the sample format carry their PinFormat flags as item data.
+  // The pin kinds and the sample format carry their PinFormat flags as item data, in the order
+  // the effect's settings give them.
   static_assert(kPinKinds[0] == kPinVector && kPinKinds[1] == kPinPlayBuffer, "the kinds' order");
   static_assert(kSampleFormats[0] == kPinDouble64, "the one sample format");
   InsertItem(pinTypeCombo, 0, "Vector", kPinVector);
