@@ -3,21 +3,21 @@
 // are applied here, for every slot.
 #include "effect/effect_table.h"
 
+#include "effect/effect_object_base.h"
 #include "effect/null_rule.h"
-#include "effect/tarn_effect.h"
 
 namespace {
 
-TarnEffect& Self(EffectObject* object) {
-  return TarnEffect::Of(object);
+EffectObjectBase& Self(EffectObject* object) {
+  return EffectObjectBase::Of(object);
 }
 
 void* VANTRELL_THISCALL Destroy(EffectObject* object, unsigned flags) {
-  TarnEffect* effect = &Self(object);
+  EffectObjectBase* effect = &Self(object);
   if (flags & 1) {
     delete effect;
   } else {
-    effect->~TarnEffect();
+    effect->~EffectObjectBase();
   }
   return object;
 }
@@ -150,6 +150,6 @@ constexpr EffectTable kTable = {
 
 }  // namespace
 
-const EffectTable& TarnEffectTable() {
+const EffectTable& EffectObjectTable() {
   return kTable;
 }

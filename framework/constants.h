@@ -45,14 +45,15 @@ enum : unsigned {
 
 // Results and codes.
 enum : int {
-  kCbErr = -1,        // combo box error, also the item data of no selection
-  kIdOk = 1,          // command id of the dialog's OK (Enter)
-  kIdCancel = 2,      // command id of the dialog's cancel (Escape, close box)
-  kBstUnchecked = 0,  // check state of a clear check box
-  kBstChecked = 1,    // check state of a checked box
-  kCbnSelChange = 1,  // combo box notification: the selection changed
-  kBnClicked = 0,     // button notification: clicked
-  kScClose = 0xF060,  // system command of the caption's close box
+  kCbErr = -1,         // combo box error, also the item data of no selection
+  kIdOk = 1,           // command id of the dialog's OK (Enter)
+  kIdCancel = 2,       // command id of the dialog's cancel (Escape, close box)
+  kBstUnchecked = 0,   // check state of a clear check box
+  kBstChecked = 1,     // check state of a checked box
+  kCbnSelChange = 1,   // combo box notification: the selection changed
+  kEnChange = 0x0300,  // edit notification: the text changed, by the user or the program
+  kBnClicked = 0,      // button notification: clicked
+  kScClose = 0xF060,   // system command of the caption's close box
 };
 
 // Virtual key codes.

@@ -1,9 +1,11 @@
 #include "panel/dialog_plug.h"
 
+#include <cassert>
 #include <cstdlib>
 
 #include "effect/decimal_text.h"
 #include "effect/effect_constants.h"
+#include "effect/effect_settings.h"
 #include "panel/settings_dialog.h"
 #include "protocol/records.h"
 
@@ -13,6 +15,7 @@ struct DialogPlugMap {
       OnCommand<DialogPlug, &DialogPlug::OnPinsChanged>(kCbnSelChange, kPinTypeComboId),
       OnCommand<DialogPlug, &DialogPlug::OnPinsChanged>(kCbnSelChange, kSampleFormatComboId),
       OnCommand<DialogPlug, &DialogPlug::OnPinsChanged>(kBnClicked, kApplyButtonId),
+      OnCommand<DialogPlug, &DialogPlug::OnVectorLengthChanged>(kEnChange, kLengthEditId),
       OnCommand<DialogPlug, &DialogPlug::OnTapsCommitted>(kBnClicked, kTapsButtonId),
       OnCommand<DialogPlug, &DialogPlug::OnPinsChanged>(kCbnSelChange, kFactorComboId),
       OnCommand<DialogPlug, &DialogPlug::OnConversionClicked>(kBnClicked, kConversionCheckId),
@@ -33,16 +36,6 @@ void InsertItem(CComboBox& combo, int position, const char* text, std::uintptr_t
 // The item data of a combo's selection, kCbErr when there is none.
 int32_t SelectedData(const CComboBox& combo) {
   return static_cast<int32_t>(combo.GetItemData(combo.GetCurSel()));
-}
-
-// Selects the first item whose data agrees with `flags` in the bits of `mask`.
-void SelectFirstAgreeing(CComboBox& combo, int32_t mask, int32_t flags) {
-  for (int i = 0; i < combo.GetCount(); ++i) {
-    if ((combo.GetItemData(i) & mask) == (flags & mask)) {
-      combo.SetCurSel(i);
-      return;
-    }
-  }
 }
 
 // An edit's text read as a decimal integer, as far as 15 characters go.
@@ -75,22 +68,18 @@ bool DialogPlug::OnInitDialog() {
   CDialog::OnInitDialog();
   tapsEdit.SetMin(kFewestTypedTaps);
   tapsEdit.SetMax(kMostTypedTaps);
-  // The pin kinds and the sample format carry their PinFormat flags as item data.
+  // The pin kinds and the sample format carry their PinFormat flags as item data, in the order
+  // the effect's settings give them.
+  static_assert(kPinKinds[0] == kPinVector && kPinKinds[1] == kPinPlayBuffer, "the kinds' order");
+  static_assert(kSampleFormats[0] == kPinDouble64, "the one sample format");
   InsertItem(pinTypeCombo, 0, "Vector", kPinVector);
   InsertItem(pinTypeCombo, 1, "Play Buffer", kPinPlayBuffer);
   InsertItem(sampleFormatCombo, 0, "Double 64bit", kPinDouble64);
-  // The effect shows its tap count and the factors it offers.
-  if (listener_) listener_->ViewOpened();
-
-  pinTypeCombo.SetCurSel(1);
-  RememberPinKind();
-  sampleFormatCombo.SetCurSel(0);
-  sampleFormatCombo.EnableWindow(false);
-  lengthEdit.EnableWindow(false);
   lengthEdit.LimitText(kVectorLengthTextLimit);
-  lengthEdit.SetText("16");
   lengthEdit.SetMax(kLongestTypedVector);
   lengthEdit.SetMin(kShortestVector);
+  // The effect shows its settings.
+  if (listener_) listener_->ViewOpened();
   return true;
 }
 
@@ -121,32 +110,29 @@ LResult DialogPlug::WindowProc(unsigned message, WParam wParam, LParam lParam) {
 }
 
 void DialogPlug::OnPinsChanged() {
-  RememberPinKind();
-  if (listener_) listener_->PinsChanged();
+  if (!listener_) return;
+  listener_->PinsChanged(SelectedData(pinTypeCombo), SelectedData(sampleFormatCombo),
+                         TypedNumber(lengthEdit), SelectedData(factorCombo));
 }
 
-bool DialogPlug::OnAnotherThread() const {
-  return GetSafeHwnd() && !IsOwnedByCallingThread();
-}
-
-void DialogPlug::RememberPinKind() {
-  shownPinKind_ = SelectedData(pinTypeCombo);
-}
-
-void DialogPlug::RememberFactorItems() {
-  shownFactorItems_ = factorCombo.GetCount();
+void DialogPlug::OnVectorLengthChanged() {
+  if (listener_) listener_->VectorLengthTyped(TypedNumber(lengthEdit));
 }
 
 void DialogPlug::OnTapsCommitted() {
-  if (listener_) listener_->TapsCommitted();
+  if (listener_) listener_->TapsCommitted(TypedNumber(tapsEdit));
 }
 
 void DialogPlug::OnConversionClicked() {
-  if (listener_) listener_->ConversionClicked();
+  if (listener_) listener_->ConversionClicked(conversionCheck.GetCheck() == kBstChecked);
+}
+
+void DialogPlug::EnsureDialogThread() const {
+  assert(!GetSafeHwnd() || IsOwnedByCallingThread());
 }
 
 void DialogPlug::Enable(SettingsControl control, bool enable) {
-  if (OnAnotherThread()) {
+  if (GetSafeHwnd() && !IsOwnedByCallingThread()) {
     PostMessage(kWmEnableSetting, static_cast<WParam>(control), enable ? 1 : 0);
   } else {
     EnableNow(control, enable);
@@ -182,80 +168,41 @@ void DialogPlug::EnableNow(SettingsControl control, bool enable) {
   }
 }
 
-int32_t DialogPlug::PinKindData() const {
-  return OnAnotherThread() ? shownPinKind_.load() : SelectedData(pinTypeCombo);
-}
-
-int32_t DialogPlug::SampleFormatData() const {
-  return SelectedData(sampleFormatCombo);
-}
-
 void DialogPlug::SelectPinKind(int position) {
+  EnsureDialogThread();
   pinTypeCombo.SetCurSel(position);
-  RememberPinKind();
 }
 
 void DialogPlug::SelectSampleFormat(int position) {
+  EnsureDialogThread();
   sampleFormatCombo.SetCurSel(position);
 }
 
-void DialogPlug::SelectPinKindAgreeing(int32_t mask, int32_t flags) {
-  SelectFirstAgreeing(pinTypeCombo, mask, flags);
-  RememberPinKind();
-}
-
-void DialogPlug::SelectSampleFormatAgreeing(int32_t mask, int32_t flags) {
-  SelectFirstAgreeing(sampleFormatCombo, mask, flags);
-}
-
-int32_t DialogPlug::TypedVectorLength() const {
-  return TypedNumber(lengthEdit);
-}
-
 void DialogPlug::ShowVectorLength(const char* text) {
+  EnsureDialogThread();
   lengthEdit.SetText(text);
 }
 
-int32_t DialogPlug::TypedTaps() const {
-  return TypedNumber(tapsEdit);
-}
-
 void DialogPlug::ShowTaps(const char* text) {
+  EnsureDialogThread();
   tapsEdit.SetText(text);
 }
 
 void DialogPlug::ShowFactors(const int32_t* factors, int32_t count) {
+  EnsureDialogThread();
   factorCombo.ResetContent();
   for (int32_t k = 0; k < count; ++k) {
     InsertItem(factorCombo, -1, DecimalText(factors[k]).text,
                static_cast<std::uintptr_t>(factors[k]));
   }
-  RememberFactorItems();
-}
-
-int DialogPlug::FactorItemCount() const {
-  return OnAnotherThread() ? shownFactorItems_.load() : factorCombo.GetCount();
-}
-
-int DialogPlug::FactorPosition(int32_t factor) const {
-  for (int i = 0; i < factorCombo.GetCount(); ++i) {
-    if (factorCombo.GetItemData(i) == factor) return i;
-  }
-  return -1;
 }
 
 void DialogPlug::SelectFactor(int position) {
+  EnsureDialogThread();
   factorCombo.SetCurSel(position);
 }
 
-int32_t DialogPlug::SelectedFactorData() const {
-  return SelectedData(factorCombo);
-}
-
-bool DialogPlug::ConversionChecked() const {
-  return conversionCheck.GetCheck() == kBstChecked;
-}
-
 void DialogPlug::CheckConversion(bool checked) {
+  EnsureDialogThread();
   conversionCheck.SetCheck(checked ? kBstChecked : kBstUnchecked);
 }

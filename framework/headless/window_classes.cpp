@@ -25,9 +25,11 @@ LResult EditWindow::ClassProcess(unsigned message, WParam wParam, LParam lParam)
       ClearStyle(kWsBorder);
       return 1;
     case kWmSetText:
-      // Text set by the program is not cut to the limit.
+      // Text set by the program is not cut to the limit; a single-line edit tells its parent
+      // of it as of typing.
       HeadlessWindow::ClassProcess(message, wParam, lParam);
       selectionStart_ = selectionEnd_ = 0;
+      NotifyParent(kEnChange);
       return 1;
     case kEmLimitText:
       limit_ = wParam ? static_cast<std::size_t>(wParam) : kLargestLimit;
@@ -47,9 +49,12 @@ LResult EditWindow::ClassProcess(unsigned message, WParam wParam, LParam lParam)
       }
       return 0;
     }
-    case kWmChar:
+    case kWmChar: {
+      const std::string before = text_;
       Type(static_cast<unsigned>(wParam));
+      if (text_ != before) NotifyParent(kEnChange);
       return 0;
+    }
     default:
       return HeadlessWindow::ClassProcess(message, wParam, lParam);
   }

@@ -8,7 +8,8 @@
 
 #include "framework/headless/window_system.h"
 
-// A single-line edit: the user's typing honours the text limit and kEsNumber.
+// A single-line edit: the user's typing honours the text limit and kEsNumber; every change of
+// its text, typed or set, is told to the parent with kEnChange.
 class EditWindow : public HeadlessWindow {
  public:
   using HeadlessWindow::HeadlessWindow;

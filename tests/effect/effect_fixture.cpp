@@ -98,8 +98,8 @@ std::vector<Expected> Then(std::vector<Expected> first, const std::vector<Expect
   return first;
 }
 
-host::EffectHost& EffectTest::Load(host::HostSettings settings) {
-  effect = std::make_unique<host::EffectHost>(LinkedModule(), settings);
+host::EffectHost& EffectTest::Load(host::HostSettings settings, const host::Module& module) {
+  effect = std::make_unique<host::EffectHost>(module, settings);
   EXPECT_TRUE(effect->IsLoaded());
   return *effect;
 }

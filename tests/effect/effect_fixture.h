@@ -55,8 +55,10 @@ class EffectTest : public ::testing::Test {
  protected:
   void TearDown() override { effect.reset(); }
 
-  // Creates the effect; requests made while it is built stay in the log.
-  host::EffectHost& Load(host::HostSettings settings = PlayBufferHost(1024));
+  // Creates the effect, of the linked module unless another is given; requests made while it
+  // is built stay in the log.
+  host::EffectHost& Load(host::HostSettings settings = PlayBufferHost(1024),
+                         const host::Module& module = LinkedModule());
 
   // The requests logged since the log was last cleared equal `expected`, in order.
   void ExpectRequests(std::initializer_list<Expected> expected);

@@ -71,6 +71,20 @@ TEST_F(ReconfigureTest, PlayBufferReplacesAFactorThatNoLongerDivides) {
   EXPECT_EQ(512, effect->OutputFormat().length);
 }
 
+// The length edit reports its text as it changes, so what the user typed without committing
+// it is the length a host's change reconfigures with.
+TEST_F(ReconfigureTest, ALengthTypedButNotCommittedIsTheOneAHostChangeUses) {
+  LoadEnabled(PlayBufferHost(1024));
+  ASSERT_TRUE(ui::ChooseItem(Item(kPinTypeComboId), kVectorItem));
+  ASSERT_TRUE(ui::TypeText(Item(kLengthEditId), "3000"));
+  int32_t factor = 4;
+  effect->SetParameter(kParamFactor, &factor);
+  EXPECT_EQ(3000, effect->InputFormat().length);
+  EXPECT_EQ(4, Factor());
+  EXPECT_EQ(750, effect->OutputFormat().length);
+  EXPECT_EQ("3000", ui::Text(Item(kLengthEditId)));
+}
+
 TEST_F(ReconfigureTest, VectorOfOneSampleBecomesTwo) {
   LoadEnabled(PlayBufferHost(1024));
   PinFormat vector = host::MakePinFormat(kPinDoubleVector, 1);

@@ -1,7 +1,7 @@
-// TarnEffect: the effect object behind the host's table. The host holds the address of its
-// object start (protocol/effect_table.h), whose table is one static table of small forwarding
-// functions (effect_table.cpp); each forwards to the overridable method of the same name
-// below, after applying the slot's null rules. So the methods never see a null pointer where
+// EffectObjectBase: the base that lays out the object the host sees. The host holds the address
+// of its object start (protocol/effect_table.h), whose table is one static table of small
+// forwarding functions (effect_table.cpp); each forwards to the overridable method of the same
+// name below, after applying the slot's null rules. So the methods never see a null pointer where
 // the contract needs one, and every default here is what an effect keeps unless it overrides
 // it. No method may let an exception out.
 #pragma once
@@ -12,17 +12,17 @@
 #include "protocol/effect_table.h"
 #include "protocol/records.h"
 
-class TarnEffect {
+class EffectObjectBase {
  public:
-  TarnEffect(HostCallback callback, int32_t hostParam, int32_t hostContext) noexcept;
+  EffectObjectBase(HostCallback callback, int32_t hostParam, int32_t hostContext) noexcept;
   // Slot 0 ends the object through this destructor, releasing its memory when asked.
-  virtual ~TarnEffect();
-  TarnEffect(const TarnEffect&) = delete;
-  TarnEffect& operator=(const TarnEffect&) = delete;
+  virtual ~EffectObjectBase();
+  EffectObjectBase(const EffectObjectBase&) = delete;
+  EffectObjectBase& operator=(const EffectObjectBase&) = delete;
 
   // The address the host holds, and the effect at an address the host passes.
   EffectObject* Object() noexcept;
-  static TarnEffect& Of(EffectObject* object) noexcept;
+  static EffectObjectBase& Of(EffectObject* object) noexcept;
 
   // The operations by slot; their contracts are those of EffectTable.
   virtual void GetName(char* name) noexcept;  // 1
@@ -53,8 +53,8 @@ class TarnEffect {
  private:
   // What the host's pointer addresses: the fixed start it reads, then the way back to here.
   struct Instance {
-    ObjectStart start;  // shared with the host
-    TarnEffect* self;   // the effect the start belongs to
+    ObjectStart start;       // shared with the host
+    EffectObjectBase* self;  // the effect the start belongs to
   };
 
   Instance instance_;
