@@ -24,8 +24,13 @@ enum Port : uint32_t {
   kModePort = 2,
   kEnabledPort = 3,
   kLatencyPort = 4,
-  kFirstAudioPort = 5,  // the inputs, then the outputs
+  kFirstAudioPort = 5,  // the inputs, then the outputs, then the rate (RatePort)
 };
+
+// The rate port follows the audio ports, so that adding it moved no port.
+uint32_t RatePort(int32_t channels) {
+  return kFirstAudioPort + 2 * static_cast<uint32_t>(channels);
+}
 
 // What run() hands to the worker: a design to make, or one to delete.
 struct WorkRequest {
@@ -37,7 +42,10 @@ struct WorkRequest {
 class Plugin final : public DesignService {
  public:
   Plugin(int32_t channels, double sampleRate, const LV2_Worker_Schedule* schedule)
-      : channels_(channels), schedule_(schedule), reducer_(channels, sampleRate, this) {}
+      : channels_(channels),
+        sampleRate_(sampleRate),
+        schedule_(schedule),
+        reducer_(channels, sampleRate, this) {}
 
   bool Init() noexcept { return reducer_.Init(); }
 
@@ -62,6 +70,10 @@ class Plugin final : public DesignService {
       default:
         break;
     }
+    if (port == RatePort(channels_)) {
+      rate_ = value;
+      return;
+    }
     const uint32_t audio = port - kFirstAudioPort;
     if (audio < static_cast<uint32_t>(channels_)) {
       inputs_[audio] = value;
@@ -72,13 +84,13 @@ class Plugin final : public DesignService {
 
   void Activate() noexcept {
     reducer_.Activate(ReadControls());
-    WriteLatency();
+    WriteOutputControls();
   }
 
   void Run(uint32_t frames) noexcept {
     if (responseLost_.exchange(false, std::memory_order_acquire)) reducer_.OnDesigned(nullptr);
     reducer_.Run(ReadControls(), inputs_, outputs_, frames);
-    WriteLatency();
+    WriteOutputControls();
   }
 
   // On the worker thread: make or delete a design.
@@ -143,11 +155,13 @@ class Plugin final : public DesignService {
     return controls;
   }
 
-  void WriteLatency() {
+  void WriteOutputControls() {
     if (latency_ != nullptr) *latency_ = static_cast<float>(reducer_.Latency());
+    if (rate_ != nullptr) *rate_ = static_cast<float>(sampleRate_ / reducer_.Factor());
   }
 
   int32_t channels_;
+  double sampleRate_;                    // the host's, in Hz
   const LV2_Worker_Schedule* schedule_;  // the host's worker, or null
   // Set by the worker when the host refused its answer, taken by run(); lock-free.
   std::atomic<bool> responseLost_{false};
@@ -157,6 +171,7 @@ class Plugin final : public DesignService {
   const float* mode_ = nullptr;
   const float* enabled_ = nullptr;
   float* latency_ = nullptr;
+  float* rate_ = nullptr;
   const float* inputs_[2] = {};
   float* outputs_[2] = {};
 };
