@@ -172,6 +172,11 @@ TEST_F(HostTools, Lv2lsAndLv2infoSeeBothPluginsWithEveryPortAsDeclared) {
     EXPECT_NE(info.find("Has latency:       yes, reported by port 4"), std::string::npos);
     EXPECT_NE(info.find("http://lv2plug.in/ns/ext/worker#schedule"), std::string::npos);
     EXPECT_NE(info.find("http://lv2plug.in/ns/ext/worker#interface"), std::string::npos);
+    EXPECT_NE(info.find("Author:            The Vantrell developers"), std::string::npos);
+    for (const char* preset : {"Half rate", "Quarter rate, held", "An eighth of the rate, smooth",
+                               "Crunchy: 16 taps at factor 16"}) {
+      EXPECT_NE(info.find(std::string("\t         ") + preset + "\n"), std::string::npos) << preset;
+    }
     // Controls, audio, then the rate: each port's lines, or for audio its type.
     std::vector<Port> ports = controls;
     for (const char* symbol : audio[p])
@@ -198,12 +203,13 @@ TEST_F(HostTools, Lv2lsAndLv2infoSeeBothPluginsWithEveryPortAsDeclared) {
 TEST_F(HostTools, SordValidateFindsNoErrorInTheBundle) {
   const std::string vocabularies =
       "$(find /usr/lib/lv2/core.lv2 /usr/lib/lv2/units.lv2 /usr/lib/lv2/port-props.lv2 "
-      "/usr/lib/lv2/worker.lv2 /usr/lib/lv2/schemas.lv2 -name '*.ttl')";
+      "/usr/lib/lv2/worker.lv2 /usr/lib/lv2/schemas.lv2 /usr/lib/lv2/port-groups.lv2 "
+      "/usr/lib/lv2/presets.lv2 -name '*.ttl')";
   const std::string bundle = std::string(VANTRELL_BUILD_DIR) + "/lib/lv2/vantrell.lv2/";
   int status = -1;
-  const std::string log = Run(
-      "sord_validate " + vocabularies + " " + bundle + "manifest.ttl " + bundle + "vantrell.ttl",
-      &status);
+  const std::string log = Run("sord_validate " + vocabularies + " " + bundle + "manifest.ttl " +
+                                  bundle + "vantrell.ttl " + bundle + "presets.ttl",
+                              &status);
   EXPECT_EQ(status, 0) << log;
   EXPECT_NE(log.find("Found 0 errors"), std::string::npos) << log;
 }

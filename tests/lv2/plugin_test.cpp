@@ -261,7 +261,8 @@ TEST(Plugin, TogglingBypassRampsInsteadOfJumping) {
 // The factor automated every run of 64 frames, faster than 4096-tap filters fill their
 // histories: the latency stays what the taps set, the output has no jump a held 50 Hz tone
 // does not have, designs made for values along the way take over as they come (the rate port
-// shows them), and the last value always takes effect.
+// shows them; before, each new one restarted the fade and none took over during the sweep),
+// and the last value always takes effect.
 TEST(Plugin, AnAutomatedFactorSweepKeepsTheLatencyAndTheLastValueWins) {
   for (const Worker worker : {Worker::kBetweenRuns, Worker::kThread}) {
     SCOPED_TRACE(testing::Message() << "worker " << int(worker));
@@ -288,7 +289,10 @@ TEST(Plugin, AnAutomatedFactorSweepKeepsTheLatencyAndTheLastValueWins) {
       host.Set("factor", static_cast<float>(2 + (run / 2) % 60));
       runOnce();
     }
-    EXPECT_GT(ratesHeard.size(), 4u);
+    // A worker thread takes as long as it takes; between runs each design is there at once.
+    if (worker == Worker::kBetweenRuns) {
+      EXPECT_GT(ratesHeard.size(), 10u);
+    }
     host.Set("factor", static_cast<float>(kLast));
     for (int run = 0; run < 20000 && host.Get("rate") != 48000.0f / kLast; ++run) {
       runOnce();
