@@ -172,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, ReportedLatency,
                                          LatencyCase{1, 64, 0}));
 
 // One stream cut into runs in three ways gives the same bits: with the settings fixed (worker),
-// and with changes at the same sample positions (no worker: each design is there at once).
+// and with changes at the same sample positions, each starting a run of 64 frames, after which
+// the worker's design is there.
 TEST(Plugin, OneStreamCutDifferentlyGivesTheSameOutput) {
   const std::vector<std::vector<float>> input = {Noise(40000, 4), Noise(40000, 5)};
   const std::vector<std::vector<uint32_t>> cuts = {
@@ -192,7 +193,8 @@ TEST(Plugin, OneStreamCutDifferentlyGivesTheSameOutput) {
     }
   }
 
-  // Changes at 5000 (factor), 15000 (mode), 22000 (bypass), 30000 (taps and enabled).
+  // Changes at 5000 (factor), 15000 (mode), 22000 (bypass), 30000 (taps), 33000 (enabled), each
+  // after the fade before has ended.
   struct Change {
     size_t at;
     const char* symbol;
@@ -202,10 +204,10 @@ TEST(Plugin, OneStreamCutDifferentlyGivesTheSameOutput) {
                                        {15000, "mode", 1.0f},
                                        {22000, "enabled", 0.0f},
                                        {30000, "taps", 128.0f},
-                                       {30000, "enabled", 1.0f}};
+                                       {33000, "enabled", 1.0f}};
   std::vector<float> first;
   for (const std::vector<uint32_t>& cut : cuts) {
-    PluginHost host(kMonoUri, Worker::kNone);
+    PluginHost host(kMonoUri, Worker::kBetweenRuns);
     ASSERT_TRUE(host.IsLoaded());
     host.Activate();
     std::vector<float> out;
@@ -214,7 +216,10 @@ TEST(Plugin, OneStreamCutDifferentlyGivesTheSameOutput) {
       size_t frames = std::min<size_t>(cut[c % cut.size()], input[0].size() - at);
       for (const Change& change : changes) {
         if (change.at > at && change.at < at + frames) frames = change.at - at;
-        if (change.at == at) host.Set(change.symbol, change.value);
+        if (change.at == at) {
+          host.Set(change.symbol, change.value);
+          frames = 64;
+        }
       }
       std::copy_n(input[0].begin() + static_cast<std::ptrdiff_t>(at), frames, host.Input(0));
       host.Run(static_cast<uint32_t>(frames));
@@ -318,7 +323,8 @@ TEST(Plugin, AnAutomatedFactorSweepKeepsTheLatencyAndTheLastValueWins) {
 }
 
 // Random run lengths 0..8192, changes of every control at random moments (also while a fade
-// is going on), bypass toggles and restarts, with a worker as a real-time host has one.
+// is going on), bypass toggles and restarts, with a worker as a real-time host has one, and
+// without, where the plug-in's own worker makes the designs.
 TEST(Plugin, RandomSessionStaysFiniteAndRunNeverTouchesTheHeap) {
   struct Session {
     const char* uri;
@@ -326,7 +332,7 @@ TEST(Plugin, RandomSessionStaysFiniteAndRunNeverTouchesTheHeap) {
   };
   for (const Session& session :
        {Session{kMonoUri, Worker::kBetweenRuns}, Session{kStereoUri, Worker::kBetweenRuns},
-        Session{kStereoUri, Worker::kThread}}) {
+        Session{kStereoUri, Worker::kThread}, Session{kStereoUri, Worker::kNone}}) {
     SCOPED_TRACE(testing::Message() << session.uri << ", worker " << int(session.worker));
     PluginHost host(session.uri, session.worker);
     ASSERT_TRUE(host.IsLoaded());
@@ -363,7 +369,9 @@ TEST(Plugin, RandomSessionStaysFiniteAndRunNeverTouchesTheHeap) {
     }
     host.Deactivate();
     EXPECT_EQ(host.AudioThreadHeapCalls(), 0);
-    EXPECT_GT(host.WorkerJobs(), 20);
+    if (session.worker != Worker::kNone) {
+      EXPECT_GT(host.WorkerJobs(), 20);
+    }
   }
 }
 
@@ -396,18 +404,45 @@ TEST(Plugin, ActivateStartsFromSilence) {
   }
 }
 
-// Without a worker the plug-in designs inside run(); the heap calls show that the counter
-// sees the plug-in's allocations at all.
-TEST(Plugin, WithoutAWorkerTheDesignIsMadeInRun) {
-  PluginHost host(kMonoUri, Worker::kNone);
+// Without a host worker the plug-in designs on a thread of its own: run() still makes no heap
+// call (the counter sees the worker's allocations on the test's thread when it runs jobs there),
+// and a change takes effect once that thread has made it.
+TEST(Plugin, WithoutAHostWorkerRunStillNeverTouchesTheHeap) {
+  PluginHost host(kStereoUri, Worker::kNone);
   ASSERT_TRUE(host.IsLoaded());
   host.Activate();
-  host.Run(64);
+  for (const float factor : {8.0f, 3.0f}) {
+    host.Set("factor", factor);
+    host.Set("taps", 1000.0f + factor);
+    for (int run = 0; run < 100000 && host.Get("rate") != 48000.0f / factor; ++run) {
+      host.Run(64);
+      std::this_thread::yield();
+    }
+    EXPECT_EQ(host.Get("rate"), 48000.0f / factor);
+  }
   EXPECT_EQ(host.AudioThreadHeapCalls(), 0);
-  host.Set("taps", 100.0f);
-  host.Run(64);
-  EXPECT_GT(host.AudioThreadHeapCalls(), 0);
   EXPECT_EQ(host.WorkerJobs(), 0);
+}
+
+// With fixed controls, as lv2apply and ecasound set them before activating, a host without a
+// worker gets the same bits on every run however it cuts the stream: the filters are made at
+// activation.
+TEST(Plugin, WithoutAHostWorkerFixedControlsGiveTheSameOutputEveryRun) {
+  const std::vector<std::vector<float>> input = {Noise(30000, 13), Noise(30000, 14)};
+  const std::vector<double> kept = ModuleKept(ToDoubles(input[0]), 6, 300);
+  std::vector<std::vector<float>> first;
+  for (const std::vector<uint32_t>& cut :
+       {std::vector<uint32_t>{kMaxRun}, RandomCuts(50, 15, 700)}) {
+    PluginHost host(kStereoUri, Worker::kNone);
+    ASSERT_TRUE(host.IsLoaded());
+    host.Set("factor", 6.0f);
+    host.Set("taps", 300.0f);
+    host.Activate();
+    const auto out = host.Process(input, cut);
+    ExpectHoldOfKept(out[0], kept, 6);
+    if (first.empty()) first = out;
+    EXPECT_EQ(out, first);
+  }
 }
 
 // A host whose response queue is full drops the design the worker made; a later run asks
