@@ -22,14 +22,6 @@ int32_t FadeLength(double sampleRate) {
   return static_cast<int32_t>(std::lround(samples));
 }
 
-// The samples a design must take before its output is the settled one: the decimator's
-// history, and for "Smooth" the interpolator's after it.
-int64_t HistoryOf(const Design& design, OutputMode mode) {
-  if (design.PassesThrough()) return 0;
-  const int64_t taps = design.Key().taps;
-  return mode == OutputMode::Smooth ? 2 * taps : taps;
-}
-
 }  // namespace
 
 Reducer::Reducer(int32_t channels, double sampleRate, DesignService* service)
@@ -149,11 +141,9 @@ void Reducer::StartFade(const Voice& next) {
   // A voice playing dry takes the input `latency` samples late from the rings, which are filled
   // only while such a voice is heard or awaited: once they reach back that far, the fade
   // starts where the input was when bypass was asked for, as the host aligns the output.
-  const bool dry = PlaysDry(next);
-  const int64_t needed =
-      dry ? LatencyOf(next.design->Key(), next.mode) : HistoryOf(*next.design, next.mode);
-  const int64_t had = dry ? dryRecorded_ : next.design->SamplesRun();
-  warmUp_ = std::max<int64_t>(0, needed - had);
+  warmUp_ = PlaysDry(next)
+                ? std::max<int64_t>(0, LatencyOf(next.design->Key(), next.mode) - dryRecorded_)
+                : next.design->SamplesUntilSettled(next.mode == OutputMode::Smooth);
   Release(replaced);
 }
 
