@@ -112,7 +112,11 @@ class Plugin final : public DesignService {
 
   void Run(uint32_t frames) noexcept {
     if (ownWorker_ != nullptr) ownWorker_->DeliverResponses();
-    if (responseLost_.exchange(false, std::memory_order_acquire)) reducer_.OnDesigned(nullptr);
+    // A plain load first: the exchange, a locked instruction, only when there is news.
+    if (responseLost_.load(std::memory_order_relaxed) &&
+        responseLost_.exchange(false, std::memory_order_acquire)) {
+      reducer_.OnDesigned(nullptr);
+    }
     reducer_.Run(ReadControls(), inputs_, outputs_, frames);
     WriteOutputControls();
   }
@@ -175,7 +179,13 @@ class Plugin final : public DesignService {
 
   void WriteOutputControls() {
     if (latency_ != nullptr) *latency_ = static_cast<float>(reducer_.Latency());
-    if (rate_ != nullptr) *rate_ = static_cast<float>(sampleRate_ / reducer_.Factor());
+    if (rate_ == nullptr) return;
+    // A division only when the factor heard has changed.
+    if (reducer_.Factor() != rateFactor_) {
+      rateFactor_ = reducer_.Factor();
+      rateValue_ = static_cast<float>(sampleRate_ / rateFactor_);
+    }
+    *rate_ = rateValue_;
   }
 
   int32_t channels_;
@@ -191,6 +201,8 @@ class Plugin final : public DesignService {
   const float* enabled_ = nullptr;
   float* latency_ = nullptr;
   float* rate_ = nullptr;
+  int32_t rateFactor_ = 0;  // the factor rateValue_ is for
+  float rateValue_ = 0.0f;  // the host's rate divided by it
   const float* inputs_[2] = {};
   float* outputs_[2] = {};
   // Only when the host has no worker. Declared last, so that it stops before the reducer goes:
