@@ -107,7 +107,7 @@ void Reducer::ChooseVoice(const Controls& controls) {
   }
   if (design == nullptr) {
     if (!requested_ && waiting_.empty()) {
-      requested_ = true;  // before the call: a service without a worker answers inside it
+      requested_ = true;  // before the call: a service may answer inside it
       if (!service_->RequestDesign(key)) requested_ = false;
     }
     // A design made for an earlier setting still brings the output nearer the latest, so it
