@@ -15,9 +15,8 @@ int32_t RoundedInRange(float value, int32_t low, int32_t high, int32_t fallback)
 }  // namespace
 
 DesignKey DesignKeyOf(const Controls& controls) {
-  const int32_t factor = RoundedInRange(controls.factor, kMinFactor, kMaxFactor, kDefaultFactor);
-  if (factor == 1) return DesignKey{1, 0};
-  return DesignKey{factor, RoundedInRange(controls.taps, kMinTaps, kMaxTaps, kDefaultTaps)};
+  return DesignKey{RoundedInRange(controls.factor, kMinFactor, kMaxFactor, kDefaultFactor),
+                   RoundedInRange(controls.taps, kMinTaps, kMaxTaps, kDefaultTaps)};
 }
 
 OutputMode OutputModeOf(const Controls& controls) {
@@ -30,9 +29,7 @@ bool EnabledOf(const Controls& controls) {
 }
 
 int32_t LatencyOf(DesignKey key, OutputMode mode) {
-  if (key.factor == 1) return 0;
-  if (mode == OutputMode::Hold) return (key.taps - 1 + key.factor - 1) / 2;
-  return key.taps - 1;
+  return mode == OutputMode::Hold ? (key.taps - 1) / 2 : key.taps - 1;
 }
 
 }  // namespace lv2plugin

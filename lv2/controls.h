@@ -35,7 +35,7 @@ struct Controls {
 // What one set of filters is made for. Equal keys give identical filters.
 struct DesignKey {
   int32_t factor;  // 1..200
-  int32_t taps;    // 5..65536; 0 at factor 1, where no filter runs
+  int32_t taps;    // 5..65536; at factor 1 no filter runs, but the taps still set the delay
   bool operator==(const DesignKey& other) const {
     return factor == other.factor && taps == other.taps;
   }
@@ -50,9 +50,12 @@ OutputMode OutputModeOf(const Controls& controls);
 // Enabled above 0 and for NaN (the default); 0 and below bypass, as lv2:enabled asks.
 bool EnabledOf(const Controls& controls);
 
-// The delay of the output behind the input, in samples: the lowpass's (taps - 1) / 2, plus for
-// "Hold" half a held group, (factor - 1) / 2, rounded down; for "Smooth" the lowpass's again.
-// Averaged over where the kept samples fall, an impulse's response is centred there.
+// The delay of the output behind the input, in samples, set by the taps alone so that a host
+// need not re-align its session while the factor moves: for "Hold" the lowpass's (taps - 1) / 2,
+// rounded down, where each held group starts; for "Smooth" the lowpass's twice, taps - 1. The
+// factor 1 passes the input through this late, so that sweeping to it and back keeps the time.
+// A held group lasts factor samples from its kept sample on: its centre lies (factor - 1) / 2
+// later, the staircase's own lag, which is the sound of holding and not compensated.
 int32_t LatencyOf(DesignKey key, OutputMode mode);
 
 }  // namespace lv2plugin

@@ -67,10 +67,30 @@ void Design::Advance(int32_t channel, const double* in, int32_t count, bool smoo
   PolyphaseDecimate(chain.decimator, in, count, kept_.data(), &last_.kept);
   if (last_.kept > 0) chain.held = kept_[static_cast<size_t>(last_.kept - 1)];
   if (smooth) {
+    CatchUpInterpolator(chain);
     FirInterpolateBlock(kept_.data(), last_.kept, smoothOutput_.data(), count, chain.interpolator);
+    if (chain.interpolated < INT64_MAX - count) chain.interpolated += count;
   } else {
-    FirInterpolatorSkip(kept_.data(), last_.kept, count, chain.interpolator);
+    chain.interpolated = 0;
   }
+}
+
+// The interpolator's phase (outputs before its next kept sample) is brought to the decimator's
+// with one skip over 0 or 1 stand-in samples; its history then refills within taps samples.
+void Design::CatchUpInterpolator(Chain& chain) const {
+  const int32_t due = last_.firstKept;
+  const int32_t phase = chain.interpolator->phase;
+  if (chain.interpolated > 0 || due == phase) return;
+  const double standIn = 0.0;
+  const int32_t outputs = due <= phase ? phase - due : phase + key_.factor - due;
+  FirInterpolatorSkip(&standIn, due <= phase ? 0 : 1, outputs, chain.interpolator);
+}
+
+int64_t Design::SamplesUntilSettled(bool smooth) const {
+  if (PassesThrough()) return 0;
+  const int64_t taps = key_.taps;
+  if (!smooth) return std::max<int64_t>(0, taps - samplesRun_);
+  return std::max<int64_t>({0, 2 * taps - samplesRun_, taps - chains_[0].interpolated});
 }
 
 // Every group but the last is whole; the last may be cut by the chunk's end, and the samples

@@ -29,12 +29,16 @@ class Design {
   bool PassesThrough() const { return key_.factor == 1; }
   // Samples this design has taken since it was made (saturating).
   int64_t SamplesRun() const { return samplesRun_; }
+  // The samples it must still take before its output settles: the decimator's history, and for
+  // "Smooth" the interpolator's after it, which follows only while a "Smooth" output is asked
+  // for and refills its history when asked again.
+  int64_t SamplesUntilSettled(bool smooth) const;
 
   // Filters `count` (1..kChunkLength) more samples of one channel and keeps every factor-th,
   // from the stream's first sample on, as the module's ProcessBlock does. With `smooth` the
-  // "Smooth" output of those samples is left in SmoothOutput(); either way the interpolator's
-  // history moves on. Allocates nothing. Call it for every channel once per chunk, then
-  // AddSamplesRun once.
+  // "Smooth" output of those samples is left in SmoothOutput(); without, the interpolator is
+  // left behind (it costs a call per chunk), to catch up when next asked. Allocates nothing.
+  // Call it for every channel once per chunk, alike, then AddSamplesRun once.
   void Advance(int32_t channel, const double* in, int32_t count, bool smooth);
   void AddSamplesRun(int32_t count);
   // The "Hold" output of the last Advance's `count` samples: each kept sample repeated until
@@ -51,6 +55,7 @@ class Design {
     PolyphaseDecimator* decimator = nullptr;  // the lowpass, the subsampling and their history
     FirInterpolator* interpolator = nullptr;  // the same taps, from the kept samples back
     double held = 0.0;                        // the newest kept sample, which "Hold" repeats
+    int64_t interpolated = 0;  // samples the interpolator has followed since it last caught up
   };
 
   // What the last Advance kept, for WriteHold.
@@ -63,6 +68,7 @@ class Design {
 
   explicit Design(DesignKey key) : key_(key) {}
   bool Build(int32_t channels);
+  void CatchUpInterpolator(Chain& chain) const;
 
   DesignKey key_;
   std::vector<Chain> chains_;         // one per channel

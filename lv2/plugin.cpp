@@ -1,18 +1,23 @@
 // The LV2 entry points: two plug-ins, mono and stereo, over one Reducer each. A change of
-// factor or taps is designed on the host's worker (work:schedule) when it offers one; without
-// one the design is made inside run(), before the next block, which suits offline hosts.
+// factor or taps is designed on the host's worker (work:schedule) when it offers one, else on
+// a worker of the plug-in's own, so that run() is real-time safe in every host.
 #include <lv2/core/lv2.h>
+#include <lv2/core/lv2_util.h>
 #include <lv2/worker/worker.h>
 
 #include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "lv2/controls.h"
 #include "lv2/design.h"
+#include "lv2/own_worker.h"
 #include "lv2/plugin_uris.h"
 #include "lv2/reducer.h"
+#include "lv2/thread_rules.h"
 
 namespace lv2plugin {
 namespace {
@@ -24,8 +29,13 @@ enum Port : uint32_t {
   kModePort = 2,
   kEnabledPort = 3,
   kLatencyPort = 4,
-  kFirstAudioPort = 5,  // the inputs, then the outputs
+  kFirstAudioPort = 5,  // the inputs, then the outputs, then the rate (RatePort)
 };
+
+// The rate port follows the audio ports, so that adding it moved no port.
+uint32_t RatePort(int32_t channels) {
+  return kFirstAudioPort + 2 * static_cast<uint32_t>(channels);
+}
 
 // What run() hands to the worker: a design to make, or one to delete.
 struct WorkRequest {
@@ -36,10 +46,31 @@ struct WorkRequest {
 
 class Plugin final : public DesignService {
  public:
-  Plugin(int32_t channels, double sampleRate, const LV2_Worker_Schedule* schedule)
-      : channels_(channels), schedule_(schedule), reducer_(channels, sampleRate, this) {}
+  Plugin(int32_t channels, double sampleRate)
+      : channels_(channels), sampleRate_(sampleRate), reducer_(channels, sampleRate, this) {}
 
-  bool Init() noexcept { return reducer_.Init(); }
+  // Takes the host's worker, or starts one of the plug-in's own over `ownInterface` when the
+  // host offers none. False when memory runs out or the thread cannot start.
+  bool Init(const LV2_Worker_Schedule* hostSchedule,
+            const LV2_Worker_Interface* ownInterface) noexcept {
+    if (!reducer_.Init()) return false;
+    schedule_ = hostSchedule;
+    if (schedule_ != nullptr) return true;
+    ownWorker_.reset(new (std::nothrow) OwnWorker(ownInterface, this));
+    if (ownWorker_ == nullptr || !ownWorker_->Start()) return false;
+    schedule_ = ownWorker_->Schedule();
+    return true;
+  }
+
+  // The own worker's last answers are taken as run() takes them: no other call runs now.
+  ~Plugin() override {
+    ThreadRules::Scope scope(rules_, ThreadRules::Call::kAudio);
+    ownWorker_.reset();
+  }
+  Plugin(const Plugin&) = delete;
+  Plugin& operator=(const Plugin&) = delete;
+
+  ThreadRules& Rules() { return rules_; }
 
   void Connect(uint32_t port, void* data) {
     float* value = static_cast<float*>(data);
@@ -62,6 +93,10 @@ class Plugin final : public DesignService {
       default:
         break;
     }
+    if (port == RatePort(channels_)) {
+      rate_ = value;
+      return;
+    }
     const uint32_t audio = port - kFirstAudioPort;
     if (audio < static_cast<uint32_t>(channels_)) {
       inputs_[audio] = value;
@@ -72,13 +107,18 @@ class Plugin final : public DesignService {
 
   void Activate() noexcept {
     reducer_.Activate(ReadControls());
-    WriteLatency();
+    WriteOutputControls();
   }
 
   void Run(uint32_t frames) noexcept {
-    if (responseLost_.exchange(false, std::memory_order_acquire)) reducer_.OnDesigned(nullptr);
+    if (ownWorker_ != nullptr) ownWorker_->DeliverResponses();
+    // A plain load first: the exchange, a locked instruction, only when there is news.
+    if (responseLost_.load(std::memory_order_relaxed) &&
+        responseLost_.exchange(false, std::memory_order_acquire)) {
+      reducer_.OnDesigned(nullptr);
+    }
     reducer_.Run(ReadControls(), inputs_, outputs_, frames);
-    WriteLatency();
+    WriteOutputControls();
   }
 
   // On the worker thread: make or delete a design.
@@ -112,23 +152,17 @@ class Plugin final : public DesignService {
   }
 
   bool RequestDesign(DesignKey key) override {
-    if (schedule_ == nullptr) {
-      reducer_.OnDesigned(Design::Create(key, channels_));
-      return true;
-    }
     return Schedule(WorkRequest{WorkRequest::kDesign, key, nullptr});
   }
 
   bool Retire(Design* design) override {
-    if (schedule_ == nullptr) {
-      delete design;
-      return true;
-    }
     return Schedule(WorkRequest{WorkRequest::kRetire, DesignKey{0, 0}, design});
   }
 
  private:
+  // From run() only: the reducer asks for designs and retires them as it processes.
   bool Schedule(const WorkRequest& request) {
+    assert(rules_.InAudioCall() && "designs are asked for and retired only from run()");
     return schedule_->schedule_work(schedule_->handle, sizeof request, &request) ==
            LV2_WORKER_SUCCESS;
   }
@@ -143,12 +177,21 @@ class Plugin final : public DesignService {
     return controls;
   }
 
-  void WriteLatency() {
+  void WriteOutputControls() {
     if (latency_ != nullptr) *latency_ = static_cast<float>(reducer_.Latency());
+    if (rate_ == nullptr) return;
+    // A division only when the factor heard has changed.
+    if (reducer_.Factor() != rateFactor_) {
+      rateFactor_ = reducer_.Factor();
+      rateValue_ = static_cast<float>(sampleRate_ / rateFactor_);
+    }
+    *rate_ = rateValue_;
   }
 
   int32_t channels_;
-  const LV2_Worker_Schedule* schedule_;  // the host's worker, or null
+  double sampleRate_;                              // the host's, in Hz
+  const LV2_Worker_Schedule* schedule_ = nullptr;  // the host's worker, or ownWorker_'s
+  ThreadRules rules_;
   // Set by the worker when the host refused its answer, taken by run(); lock-free.
   std::atomic<bool> responseLost_{false};
   Reducer reducer_;
@@ -157,71 +200,100 @@ class Plugin final : public DesignService {
   const float* mode_ = nullptr;
   const float* enabled_ = nullptr;
   float* latency_ = nullptr;
+  float* rate_ = nullptr;
+  int32_t rateFactor_ = 0;  // the factor rateValue_ is for
+  float rateValue_ = 0.0f;  // the host's rate divided by it
   const float* inputs_[2] = {};
   float* outputs_[2] = {};
+  // Only when the host has no worker. Declared last, so that it stops before the reducer goes:
+  // it hands back the designs still being made.
+  std::unique_ptr<OwnWorker> ownWorker_;
 };
 
 Plugin* From(LV2_Handle instance) {
   return static_cast<Plugin*>(instance);
 }
 
-// The entry points, each a forwarder that lets no exception out. Which thread calls which is
-// LV2's rule: instantiate, activate, deactivate, cleanup and work away from the audio thread;
-// connect_port anywhere but during run; run and work_response in the audio thread.
-
-// features may be null or lack the worker; null is returned when memory runs out.
-LV2_Handle Instantiate(const LV2_Descriptor* descriptor, double sampleRate, const char*,
-                       const LV2_Feature* const* features) noexcept {
-  const LV2_Worker_Schedule* schedule = nullptr;
-  for (int i = 0; features != nullptr && features[i] != nullptr; ++i) {
-    if (std::strcmp(features[i]->URI, LV2_WORKER__schedule) == 0) {
-      schedule = static_cast<const LV2_Worker_Schedule*>(features[i]->data);
-    }
-  }
-  const int32_t channels = std::strcmp(descriptor->URI, kStereoUri) == 0 ? 2 : 1;
-  Plugin* plugin = new (std::nothrow) Plugin(channels, sampleRate, schedule);
-  if (plugin != nullptr && !plugin->Init()) {
-    delete plugin;
-    plugin = nullptr;
-  }
-  return plugin;
-}
+// The entry points, each a forwarder that lets no exception out and, in debug builds, checks
+// the threading class LV2 gives it (thread_rules.h): instantiate, activate, deactivate and
+// cleanup on the host's main thread, alone; connect_port, run and work_response in the audio
+// thread; work on the worker's.
+using Call = ThreadRules::Call;
 
 // data may be null (a port disconnected): its control then reads as its default.
 void ConnectPort(LV2_Handle instance, uint32_t port, void* data) noexcept {
+  ThreadRules::Scope scope(From(instance)->Rules(), Call::kAudio);
   From(instance)->Connect(port, data);
 }
 
 // Reads the control ports already connected, so that a stream starts at their settings.
 void Activate(LV2_Handle instance) noexcept {
+  ThreadRules::Scope scope(From(instance)->Rules(), Call::kInstance);
   From(instance)->Activate();
 }
 
 // Any frame count, 0 included; every audio port connected.
 void Run(LV2_Handle instance, uint32_t frames) noexcept {
+  ThreadRules::Scope scope(From(instance)->Rules(), Call::kAudio);
   From(instance)->Run(frames);
 }
 
 // The next activate starts afresh; nothing to release before.
-void Deactivate(LV2_Handle) noexcept {}
+void Deactivate(LV2_Handle instance) noexcept {
+  ThreadRules::Scope scope(From(instance)->Rules(), Call::kInstance);
+}
 
+// The host has drained its worker; the plug-in's own stops with it.
 void Cleanup(LV2_Handle instance) noexcept {
+  { ThreadRules::Scope scope(From(instance)->Rules(), Call::kInstance); }
   delete From(instance);
+}
+
+LV2_Worker_Status WorkOf(LV2_Handle instance, LV2_Worker_Respond_Function respond,
+                         LV2_Worker_Respond_Handle handle, uint32_t size,
+                         const void* data) noexcept {
+  return From(instance)->Work(respond, handle, size, data);
+}
+
+LV2_Worker_Status WorkResponseOf(LV2_Handle instance, uint32_t size, const void* body) noexcept {
+  return From(instance)->WorkResponse(size, body);
 }
 
 LV2_Worker_Status Work(LV2_Handle instance, LV2_Worker_Respond_Function respond,
                        LV2_Worker_Respond_Handle handle, uint32_t size, const void* data) noexcept {
-  return From(instance)->Work(respond, handle, size, data);
+  ThreadRules::Scope scope(From(instance)->Rules(), Call::kWork);
+  return WorkOf(instance, respond, handle, size, data);
 }
 
 LV2_Worker_Status WorkResponse(LV2_Handle instance, uint32_t size, const void* body) noexcept {
-  return From(instance)->WorkResponse(size, body);
+  ThreadRules::Scope scope(From(instance)->Rules(), Call::kAudio);
+  return WorkResponseOf(instance, size, body);
 }
 
+// What the host calls.
 const LV2_Worker_Interface kWorkerInterface = {Work, WorkResponse, nullptr};
+// What the plug-in's own worker calls: its answers arrive from within run(), an audio call
+// already.
+const LV2_Worker_Interface kOwnWorkerInterface = {WorkOf, WorkResponseOf, nullptr};
 
 const void* ExtensionData(const char* uri) noexcept {
   return std::strcmp(uri, LV2_WORKER__interface) == 0 ? &kWorkerInterface : nullptr;
+}
+
+// features may be null or lack the worker; null is returned when memory runs out or the
+// plug-in's own worker cannot start.
+LV2_Handle Instantiate(const LV2_Descriptor* descriptor, double sampleRate, const char*,
+                       const LV2_Feature* const* features) noexcept {
+  const LV2_Worker_Schedule* schedule = nullptr;
+  lv2_features_query(features, LV2_WORKER__schedule, &schedule, false,
+                     static_cast<const char*>(nullptr));
+  const int32_t channels = std::strcmp(descriptor->URI, kStereoUri) == 0 ? 2 : 1;
+  Plugin* plugin = new (std::nothrow) Plugin(channels, sampleRate);
+  if (plugin != nullptr && !plugin->Init(schedule, &kOwnWorkerInterface)) {
+    delete plugin;
+    plugin = nullptr;
+  }
+  return plugin;
 }
 
 const LV2_Descriptor kDescriptors[] = {

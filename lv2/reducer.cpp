@@ -22,14 +22,6 @@ int32_t FadeLength(double sampleRate) {
   return static_cast<int32_t>(std::lround(samples));
 }
 
-// The samples a design must take before its output is the settled one: the decimator's
-// history, and for "Smooth" the interpolator's after it.
-int64_t HistoryOf(const Design& design, OutputMode mode) {
-  if (design.PassesThrough()) return 0;
-  const int64_t taps = design.Key().taps;
-  return mode == OutputMode::Smooth ? 2 * taps : taps;
-}
-
 }  // namespace
 
 Reducer::Reducer(int32_t channels, double sampleRate, DesignService* service)
@@ -101,22 +93,28 @@ int32_t Reducer::Latency() const {
   return LatencyOf(current_.design->Key(), current_.mode);
 }
 
-// The controls decide the voice wanted; a fade to it starts when none is heard, and one only
-// filling its new histories gives way at once.
+// The controls decide the voice wanted; a fade to it starts when none is heard. A fade only
+// filling its new histories gives way at once to the filters already heard or faded to, but
+// never to other new filters: those wait in ready_ until the fade is done, so that settings
+// arriving faster than filters fill their histories cannot keep every design from taking over.
 void Reducer::ChooseVoice(const Controls& controls) {
   const DesignKey key = DesignKeyOf(controls);
-  if (ready_ != nullptr && ready_->Key() != key) {
+  Design* design = HeldDesign(key);
+  if (design != nullptr && ready_ != nullptr && ready_ != design) {
     Design* stale = ready_;
     ready_ = nullptr;
     Release(stale);
   }
-  Design* design = HeldDesign(key);
-  if (design == nullptr && !requested_ && waiting_.empty()) {
-    requested_ = true;  // before the call: a service without a worker answers inside it
-    if (!service_->RequestDesign(key)) requested_ = false;
+  if (design == nullptr) {
+    if (!requested_ && waiting_.empty()) {
+      requested_ = true;  // before the call: a service may answer inside it
+      if (!service_->RequestDesign(key)) requested_ = false;
+    }
+    // A design made for an earlier setting still brings the output nearer the latest, so it
+    // takes over while the latest is made: a sweep is heard as it goes.
     design = ready_;
   }
-  // Until the design arrives, the other controls take effect with the filters there are.
+  // Until a design arrives, the other controls take effect with the filters there are.
   if (design == nullptr) design = fading_ ? next_.design : current_.design;
   const Voice wanted{design, OutputModeOf(controls), EnabledOf(controls)};
 
@@ -131,7 +129,7 @@ void Reducer::ChooseVoice(const Controls& controls) {
     Release(unheard);
     return;
   }
-  StartFade(wanted);
+  if (wanted.design == next_.design || wanted.design == current_.design) StartFade(wanted);
 }
 
 void Reducer::StartFade(const Voice& next) {
@@ -140,13 +138,12 @@ void Reducer::StartFade(const Voice& next) {
   next_ = next;
   fading_ = true;
   fadePosition_ = 0;
-  // A bypassed voice plays the input `latency` samples late, from the rings, which are filled
-  // only while a bypassed voice is heard or awaited: once they reach back that far, the fade
+  // A voice playing dry takes the input `latency` samples late from the rings, which are filled
+  // only while such a voice is heard or awaited: once they reach back that far, the fade
   // starts where the input was when bypass was asked for, as the host aligns the output.
-  const int64_t needed =
-      next.enabled ? HistoryOf(*next.design, next.mode) : LatencyOf(next.design->Key(), next.mode);
-  const int64_t had = next.enabled ? next.design->SamplesRun() : dryRecorded_;
-  warmUp_ = std::max<int64_t>(0, needed - had);
+  warmUp_ = PlaysDry(next)
+                ? std::max<int64_t>(0, LatencyOf(next.design->Key(), next.mode) - dryRecorded_)
+                : next.design->SamplesUntilSettled(next.mode == OutputMode::Smooth);
   Release(replaced);
 }
 
@@ -162,7 +159,7 @@ void Reducer::ProcessChunk(const float* const* in, float* const* out, uint32_t o
   // Every channel's input is taken before any output is written: a host may hand the same
   // buffer for an input and an output.
   const SampleLoops& loops = SampleLoopsInUse();
-  const bool recordDry = !current_.enabled || (fading_ && !next_.enabled);
+  const bool recordDry = PlaysDry(current_) || (fading_ && PlaysDry(next_));
   for (int32_t c = 0; c < channels_; ++c) {
     const float* source = in[c] + offset;
     if (recordDry) std::copy_n(source, count, dry_[static_cast<size_t>(c)].data() + dryWrite_);
@@ -176,10 +173,10 @@ void Reducer::ProcessChunk(const float* const* in, float* const* out, uint32_t o
     if (twoDesigns) AdvanceDesign(next_.design, c, x, count);
     float* target = out[c] + offset;
     if (!fading_) {
-      Write(current_, c, x, count, target);
+      Write(current_, c, count, target);
     } else {
-      Mix(Render(current_, c, x, count, fromScratch_.data()),
-          Render(next_, c, x, count, toScratch_.data()), count, target);
+      Mix(Render(current_, c, count, fromScratch_.data()),
+          Render(next_, c, count, toScratch_.data()), count, target);
     }
   }
   current_.design->AddSamplesRun(count);
@@ -204,27 +201,24 @@ void Reducer::AdvanceDesign(Design* design, int32_t channel, const double* x, in
 }
 
 // Held samples go straight into the port: one rounding per kept sample, not per output.
-void Reducer::Write(const Voice& voice, int32_t channel, const double* x, int32_t count,
-                    float* out) {
-  if (voice.enabled && voice.mode == OutputMode::Hold && !voice.design->PassesThrough()) {
+void Reducer::Write(const Voice& voice, int32_t channel, int32_t count, float* out) {
+  if (!PlaysDry(voice) && voice.mode == OutputMode::Hold) {
     voice.design->WriteHold(out);
     return;
   }
-  const double* y = Render(voice, channel, x, count, fromScratch_.data());
+  const double* y = Render(voice, channel, count, fromScratch_.data());
   for (int32_t i = 0; i < count; ++i)
     out[i] = static_cast<float>(y[i]);
 }
 
-const double* Reducer::Render(const Voice& voice, int32_t channel, const double* x, int32_t count,
-                              double* scratch) {
-  if (!voice.enabled) {
+const double* Reducer::Render(const Voice& voice, int32_t channel, int32_t count, double* scratch) {
+  if (PlaysDry(voice)) {
     const float* ring = dry_[static_cast<size_t>(channel)].data();
     const int32_t start = dryWrite_ - LatencyOf(voice.design->Key(), voice.mode);
     for (int32_t i = 0; i < count; ++i)
       scratch[i] = ring[(start + i) & kDryMask];
     return scratch;
   }
-  if (voice.design->PassesThrough()) return x;
   if (voice.mode == OutputMode::Smooth) return voice.design->SmoothOutput();
   voice.design->WriteHold(scratch);
   return scratch;
@@ -250,6 +244,10 @@ Design* Reducer::HeldDesign(DesignKey key) const {
   if (current_.design->Key() == key) return current_.design;
   if (ready_ != nullptr && ready_->Key() == key) return ready_;
   return nullptr;
+}
+
+bool Reducer::PlaysDry(const Voice& voice) {
+  return !voice.enabled || voice.design->PassesThrough();
 }
 
 bool Reducer::Holds(const Design* design) const {

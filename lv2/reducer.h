@@ -50,10 +50,13 @@ class Reducer {
 
   // The delay of the output behind the input in samples, for the latency port.
   int32_t Latency() const;
+  // The factor of the filters heard, for the rate port.
+  int32_t Factor() const { return current_.design->Key().factor; }
 
  private:
   // What the output is made of: a design's output in a mode, or the dry input delayed by the
-  // latency that design and mode have, so that bypassing does not move the signal in time.
+  // latency that design and mode have (bypassed, or factor 1), so that neither bypassing nor
+  // sweeping through factor 1 moves the signal in time.
   struct Voice {
     Design* design = nullptr;
     OutputMode mode = OutputMode::Hold;
@@ -69,12 +72,13 @@ class Reducer {
   void FinishFade();
   void ProcessChunk(const float* const* in, float* const* out, uint32_t offset, int32_t count);
   void AdvanceDesign(Design* design, int32_t channel, const double* x, int32_t count);
-  void Write(const Voice& voice, int32_t channel, const double* x, int32_t count, float* out);
+  void Write(const Voice& voice, int32_t channel, int32_t count, float* out);
   // A voice's output for the chunk, in `scratch` or in the design's own buffer.
-  const double* Render(const Voice& voice, int32_t channel, const double* x, int32_t count,
-                       double* scratch);
+  const double* Render(const Voice& voice, int32_t channel, int32_t count, double* scratch);
   void Mix(const double* from, const double* to, int32_t count, float* out) const;
   Design* HeldDesign(DesignKey key) const;
+  // Whether the voice plays the input from the dry rings, delayed by its latency.
+  static bool PlaysDry(const Voice& voice);
   bool Holds(const Design* design) const;
   void Release(Design* design);
   void RetireWaiting();

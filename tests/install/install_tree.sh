@@ -14,6 +14,7 @@ prefix="$work/a prefix with spaces"
 status=0
 for file in bin/vantrell-render lib/vantrell/libVantrell.so \
   lib/lv2/vantrell.lv2/manifest.ttl lib/lv2/vantrell.lv2/vantrell.ttl lib/lv2/vantrell.lv2/vantrell.so \
+  lib/lv2/vantrell.lv2/presets.ttl \
   share/man/man1/vantrell-render.1 share/bash-completion/completions/vantrell-render \
   share/doc/vantrell/README.md share/doc/vantrell/CHANGELOG.md share/doc/vantrell/LICENSE; do
   [ -f "$prefix/$file" ] || { echo "not installed: $file"; status=1; }

@@ -54,6 +54,47 @@ INSTANTIATE_TEST_SUITE_P(FactorsAndTaps, DesignAgainstTheModule,
                          testing::Combine(testing::Values(2, 3, 4, 16, 200),
                                           testing::Values(5, 64, 255, 1024)));
 
+// "Smooth" asked for after a stretch of "Hold": the interpolator, left behind meanwhile, catches
+// up and, once the design says it has settled, gives the literal interpolation of the kept
+// samples: factor times the zero-stuffed stream through the taps, oldest first.
+TEST(Design, SmoothAfterHoldIsTheLiteralInterpolationOnceSettled) {
+  constexpr int32_t kFactor = 3;
+  constexpr int32_t kTaps = 40;
+  const std::vector<double> x = ToDoubles(Noise(9000, 31));
+  const std::vector<double> kept = ModuleKept(x, kFactor, kTaps);
+  const std::vector<double> h = ModuleTaps(kFactor, kTaps);
+  for (const size_t smoothFrom : {size_t{1000}, size_t{2001}, size_t{2999}, size_t{4000}}) {
+    SCOPED_TRACE(testing::Message() << "Smooth from " << smoothFrom);
+    std::unique_ptr<Design> design(Design::Create(DesignKey{kFactor, kTaps}, 1));
+    ASSERT_NE(design, nullptr);
+    std::mt19937 engine(static_cast<uint32_t>(smoothFrom));
+    std::uniform_int_distribution<int32_t> chunk(1, 300);
+    int64_t settledAt = -1;
+    size_t compared = 0;
+    for (size_t at = 0; at < x.size();) {
+      int32_t count = std::min<int32_t>(chunk(engine), static_cast<int32_t>(x.size() - at));
+      if (at < smoothFrom) count = std::min<int32_t>(count, static_cast<int32_t>(smoothFrom - at));
+      const bool smooth = at >= smoothFrom;
+      if (smooth && settledAt < 0)
+        settledAt = static_cast<int64_t>(at) + design->SamplesUntilSettled(true);
+      design->Advance(0, &x[at], count, smooth);
+      design->AddSamplesRun(count);
+      for (int32_t i = 0; smooth && i < count; ++i) {
+        const size_t n = at + static_cast<size_t>(i);
+        if (static_cast<int64_t>(n) < settledAt) continue;
+        double sum = 0.0;
+        for (size_t j = h.size(); j-- > 0;) {
+          if (j <= n && (n - j) % kFactor == 0) sum += h[j] * kept[(n - j) / kFactor];
+        }
+        ASSERT_EQ(design->SmoothOutput()[i], sum * kFactor) << "sample " << n;
+        ++compared;
+      }
+      at += static_cast<size_t>(count);
+    }
+    EXPECT_GT(compared, 4000u);
+  }
+}
+
 // The whole reducer, driven directly in one process so that the vector width can be forced:
 // at each width Hold gives the module's kept samples as floats, and a session of changes,
 // bypasses and both outputs gives the same bits at every width.

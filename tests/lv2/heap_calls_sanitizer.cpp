@@ -1,5 +1,5 @@
-// Under AddressSanitizer the allocator is the sanitizer's; it calls these hooks on every
-// allocation and release in the process.
+// Under AddressSanitizer or ThreadSanitizer the allocator is the sanitizer's; it calls these
+// hooks on every allocation and release in the process.
 #include <cstddef>
 
 #include "tests/lv2/heap_calls.h"

@@ -145,13 +145,14 @@ TEST_F(HostTools, Lv2lsAndLv2infoSeeBothPluginsWithEveryPortAsDeclared) {
     const char* symbol;
     std::vector<std::string> lines;  // each appears in the port's block of lv2info
   };
+  // The factor is automatable: not expensive, as hosts turn expensive ports into fixed ones.
   const std::vector<Port> controls = {
       {"factor",
        {"Minimum:     1.000000", "Maximum:     200.000000", "Default:     4.000000",
-        "lv2core#integer", "1 = \"off\"", "4 = \"1/4\""}},
+        "lv2core#integer\n\n", "1 = \"off\"", "4 = \"1/4\""}},
       {"taps",
        {"Minimum:     5.000000", "Maximum:     65536.000000", "Default:     64.000000",
-        "lv2core#integer", "port-props#logarithmic"}},
+        "lv2core#integer", "port-props#logarithmic", "port-props#expensive"}},
       {"mode", {"Default:     0.000000", "lv2core#enumeration", "0 = \"Hold\"", "1 = \"Smooth\""}},
       {"enabled",
        {"Designation: http://lv2plug.in/ns/lv2core#enabled", "Default:     1.000000",
@@ -160,6 +161,7 @@ TEST_F(HostTools, Lv2lsAndLv2infoSeeBothPluginsWithEveryPortAsDeclared) {
        {"Designation: http://lv2plug.in/ns/lv2core#latency", "lv2core#reportsLatency",
         "lv2core#OutputPort"}},
   };
+  const Port rate = {"rate", {"lv2core#OutputPort", "lv2core#ControlPort", "Name:        Rate"}};
   const std::vector<std::vector<const char*>> audio = {{"in", "out"},
                                                        {"in_l", "in_r", "out_l", "out_r"}};
   const char* uris[] = {kMonoUri, kStereoUri};
@@ -170,25 +172,29 @@ TEST_F(HostTools, Lv2lsAndLv2infoSeeBothPluginsWithEveryPortAsDeclared) {
     EXPECT_NE(info.find("Has latency:       yes, reported by port 4"), std::string::npos);
     EXPECT_NE(info.find("http://lv2plug.in/ns/ext/worker#schedule"), std::string::npos);
     EXPECT_NE(info.find("http://lv2plug.in/ns/ext/worker#interface"), std::string::npos);
-    std::vector<std::string> symbols;
-    for (const Port& port : controls)
-      symbols.push_back(port.symbol);
-    symbols.insert(symbols.end(), audio[p].begin(), audio[p].end());
-    for (size_t index = 0; index < symbols.size(); ++index) {
+    EXPECT_NE(info.find("Author:            The Vantrell developers"), std::string::npos);
+    for (const char* preset : {"Half rate", "Quarter rate, held", "An eighth of the rate, smooth",
+                               "Crunchy: 16 taps at factor 16"}) {
+      EXPECT_NE(info.find(std::string("\t         ") + preset + "\n"), std::string::npos) << preset;
+    }
+    // Controls, audio, then the rate: each port's lines, or for audio its type.
+    std::vector<Port> ports = controls;
+    for (const char* symbol : audio[p])
+      ports.push_back({symbol, {"lv2core#AudioPort"}});
+    ports.push_back(rate);
+    for (size_t index = 0; index < ports.size(); ++index) {
       const std::string heading = "\tPort " + std::to_string(index) + ":";
       const size_t begin = info.find(heading);
       ASSERT_NE(begin, std::string::npos) << heading;
       const size_t end = info.find("\tPort ", begin + heading.size());
       const std::string block = info.substr(begin, end - begin);
-      EXPECT_NE(block.find("Symbol:      " + symbols[index] + "\n"), std::string::npos) << block;
-      if (index < controls.size()) {
-        for (const std::string& line : controls[index].lines)
-          EXPECT_NE(block.find(line), std::string::npos) << line << " in\n" << block;
-      } else {
-        EXPECT_NE(block.find("lv2core#AudioPort"), std::string::npos) << block;
-      }
+      EXPECT_NE(block.find(std::string("Symbol:      ") + ports[index].symbol + "\n"),
+                std::string::npos)
+          << block;
+      for (const std::string& line : ports[index].lines)
+        EXPECT_NE(block.find(line), std::string::npos) << line << " in\n" << block;
     }
-    EXPECT_EQ(info.find("\tPort " + std::to_string(symbols.size()) + ":"), std::string::npos);
+    EXPECT_EQ(info.find("\tPort " + std::to_string(ports.size()) + ":"), std::string::npos);
   }
 }
 
@@ -197,12 +203,13 @@ TEST_F(HostTools, Lv2lsAndLv2infoSeeBothPluginsWithEveryPortAsDeclared) {
 TEST_F(HostTools, SordValidateFindsNoErrorInTheBundle) {
   const std::string vocabularies =
       "$(find /usr/lib/lv2/core.lv2 /usr/lib/lv2/units.lv2 /usr/lib/lv2/port-props.lv2 "
-      "/usr/lib/lv2/worker.lv2 /usr/lib/lv2/schemas.lv2 -name '*.ttl')";
+      "/usr/lib/lv2/worker.lv2 /usr/lib/lv2/schemas.lv2 /usr/lib/lv2/port-groups.lv2 "
+      "/usr/lib/lv2/presets.lv2 -name '*.ttl')";
   const std::string bundle = std::string(VANTRELL_BUILD_DIR) + "/lib/lv2/vantrell.lv2/";
   int status = -1;
-  const std::string log = Run(
-      "sord_validate " + vocabularies + " " + bundle + "manifest.ttl " + bundle + "vantrell.ttl",
-      &status);
+  const std::string log = Run("sord_validate " + vocabularies + " " + bundle + "manifest.ttl " +
+                                  bundle + "vantrell.ttl " + bundle + "presets.ttl",
+                              &status);
   EXPECT_EQ(status, 0) << log;
   EXPECT_NE(log.find("Found 0 errors"), std::string::npos) << log;
 }

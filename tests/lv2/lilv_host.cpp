@@ -1,6 +1,7 @@
 #include "tests/lv2/lilv_host.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -54,7 +55,6 @@ PluginHost::PluginHost(const char* uri, Worker worker) : worker_mode_(worker) {
       (isInput ? inputPorts_ : outputPorts_).push_back(p);
     } else if (lilv_port_is_a(plugin, port, control)) {
       controls_[p] = defaults[p];
-      if (!isInput) latencyPort_ = p;
     }
   }
   lilv_node_free(audio);
@@ -102,6 +102,11 @@ PluginHost::~PluginHost() {
 void PluginHost::Set(const std::string& symbol, float value) {
   const auto at = std::find(symbols_.begin(), symbols_.end(), symbol);
   if (at != symbols_.end()) controls_[static_cast<size_t>(at - symbols_.begin())] = value;
+}
+
+float PluginHost::Get(const std::string& symbol) const {
+  const auto at = std::find(symbols_.begin(), symbols_.end(), symbol);
+  return at == symbols_.end() ? NAN : controls_[static_cast<size_t>(at - symbols_.begin())];
 }
 
 const float* PluginHost::Output(int channel) const {

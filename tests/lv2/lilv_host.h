@@ -48,7 +48,9 @@ class PluginHost {
 
   // A control input by symbol ("factor", "taps", "mode", "enabled").
   void Set(const std::string& symbol, float value);
-  float Latency() const { return controls_[latencyPort_]; }
+  // A control port's value by symbol: an input as set, an output as the plug-in left it.
+  float Get(const std::string& symbol) const;
+  float Latency() const { return Get("latency"); }
 
   void Activate() { lilv_instance_activate(instance_); }
   void Deactivate() { lilv_instance_deactivate(instance_); }
@@ -103,7 +105,6 @@ class PluginHost {
   LV2_Feature scheduleFeature_{};
   std::vector<float> controls_;  // one value per port, read by control ports
   std::vector<std::string> symbols_;
-  uint32_t latencyPort_ = 0;
   std::vector<uint32_t> inputPorts_;
   std::vector<uint32_t> outputPorts_;
   std::vector<std::vector<float>> inputs_;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -88,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(FactorsAndTaps, AgainstTheModule,
                                          std::make_tuple(4, 64), std::make_tuple(7, 33),
                                          std::make_tuple(16, 255), std::make_tuple(200, 1024)));
 
-TEST(Plugin, FactorOnePassesTheSignalThroughWithNoDelay) {
+// Factor 1 filters nothing but keeps the latency the taps set, so that a sweep through it
+// keeps the track in time.
+TEST(Plugin, FactorOnePassesTheSignalThroughAsLateAsTheTapsSet) {
   const std::vector<std::vector<float>> input = {Noise(5000, 3)};
   for (const float mode : {0.0f, 1.0f}) {
     PluginHost host(kMonoUri, Worker::kBetweenRuns);
@@ -96,14 +99,19 @@ TEST(Plugin, FactorOnePassesTheSignalThroughWithNoDelay) {
     host.Set("factor", 1.0f);
     host.Set("mode", mode);
     host.Activate();
-    EXPECT_EQ(host.Process(input, {1000, 0, 77})[0], input[0]);
-    EXPECT_EQ(host.Latency(), 0.0f);
+    const std::vector<float> out = host.Process(input, {1000, 0, 77})[0];
+    const size_t latency = mode == 0.0f ? 31 : 63;  // (64 - 1) / 2 and 64 - 1
+    EXPECT_EQ(host.Latency(), static_cast<float>(latency));
+    EXPECT_EQ(host.Get("rate"), 48000.0f);
+    std::vector<float> expected(latency, 0.0f);
+    expected.insert(expected.end(), input[0].begin(), input[0].end() - latency);
+    EXPECT_EQ(out, expected) << "mode " << mode;
   }
 }
 
 // Averaged over where the kept samples fall, the response to an impulse is centred on the
-// reported latency (rounded down for Hold when taps + factor is odd); bypassed, the impulse
-// comes out exactly that late.
+// reported latency (rounded down for even taps), and for Hold half a held group later, the
+// staircase's own lag; bypassed, the impulse comes out exactly the latency late.
 struct LatencyCase {
   int32_t factor;
   int32_t taps;
@@ -137,7 +145,8 @@ TEST_P(ReportedLatency, IsTheDelayOfAnImpulse) {
     sum += average[n];
     moment += static_cast<double>(n) * average[n];
   }
-  const double centre = moment / sum;
+  const double holdLag = c.mode == 0 ? (c.factor - 1) / 2.0 : 0.0;
+  const double centre = moment / sum - holdLag;
   EXPECT_GT(sum, 0.5);  // a response to measure: near unit gain at zero frequency
   EXPECT_LE(latency, centre + 1e-3);
   EXPECT_GT(latency, centre - 0.5 - 1e-3);
@@ -163,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Settings, ReportedLatency,
                                          LatencyCase{1, 64, 0}));
 
 // One stream cut into runs in three ways gives the same bits: with the settings fixed (worker),
-// and with changes at the same sample positions (no worker: each design is there at once).
+// and with changes at the same sample positions, each starting a run of 64 frames, after which
+// the worker's design is there.
 TEST(Plugin, OneStreamCutDifferentlyGivesTheSameOutput) {
   const std::vector<std::vector<float>> input = {Noise(40000, 4), Noise(40000, 5)};
   const std::vector<std::vector<uint32_t>> cuts = {
@@ -183,7 +193,8 @@ TEST(Plugin, OneStreamCutDifferentlyGivesTheSameOutput) {
     }
   }
 
-  // Changes at 5000 (factor), 15000 (mode), 22000 (bypass), 30000 (taps and enabled).
+  // Changes at 5000 (factor), 15000 (mode), 22000 (bypass), 30000 (taps), 33000 (enabled), each
+  // after the fade before has ended.
   struct Change {
     size_t at;
     const char* symbol;
@@ -193,10 +204,10 @@ TEST(Plugin, OneStreamCutDifferentlyGivesTheSameOutput) {
                                        {15000, "mode", 1.0f},
                                        {22000, "enabled", 0.0f},
                                        {30000, "taps", 128.0f},
-                                       {30000, "enabled", 1.0f}};
+                                       {33000, "enabled", 1.0f}};
   std::vector<float> first;
   for (const std::vector<uint32_t>& cut : cuts) {
-    PluginHost host(kMonoUri, Worker::kNone);
+    PluginHost host(kMonoUri, Worker::kBetweenRuns);
     ASSERT_TRUE(host.IsLoaded());
     host.Activate();
     std::vector<float> out;
@@ -205,7 +216,10 @@ TEST(Plugin, OneStreamCutDifferentlyGivesTheSameOutput) {
       size_t frames = std::min<size_t>(cut[c % cut.size()], input[0].size() - at);
       for (const Change& change : changes) {
         if (change.at > at && change.at < at + frames) frames = change.at - at;
-        if (change.at == at) host.Set(change.symbol, change.value);
+        if (change.at == at) {
+          host.Set(change.symbol, change.value);
+          frames = 64;
+        }
       }
       std::copy_n(input[0].begin() + static_cast<std::ptrdiff_t>(at), frames, host.Input(0));
       host.Run(static_cast<uint32_t>(frames));
@@ -249,8 +263,68 @@ TEST(Plugin, TogglingBypassRampsInsteadOfJumping) {
   EXPECT_LT(largest, 0.5 * 16 / 480 * 2);
 }
 
+// The factor automated every run of 64 frames, faster than 4096-tap filters fill their
+// histories: the latency stays what the taps set, the output has no jump a held 50 Hz tone
+// does not have, designs made for values along the way take over as they come (the rate port
+// shows them; before, each new one restarted the fade and none took over during the sweep),
+// and the last value always takes effect.
+TEST(Plugin, AnAutomatedFactorSweepKeepsTheLatencyAndTheLastValueWins) {
+  for (const Worker worker : {Worker::kBetweenRuns, Worker::kThread}) {
+    SCOPED_TRACE(testing::Message() << "worker " << int(worker));
+    PluginHost host(kMonoUri, worker);
+    ASSERT_TRUE(host.IsLoaded());
+    host.Set("taps", 4096.0f);
+    host.Activate();
+    constexpr uint32_t kRun = 64;
+    constexpr int32_t kLast = 13;
+    std::vector<float> out;
+    std::vector<float> ratesHeard;
+    auto runOnce = [&] {
+      for (uint32_t i = 0; i < kRun; ++i) {
+        const double n = static_cast<double>(out.size() + i);
+        host.Input(0)[i] = static_cast<float>(0.5 * std::sin(2.0 * M_PI * 50.0 * n / 48000.0));
+      }
+      host.Run(kRun);
+      out.insert(out.end(), host.Output(0), host.Output(0) + kRun);
+      ASSERT_EQ(host.Latency(), 2047.0f);  // (4096 - 1) / 2, whatever the factor
+      if (ratesHeard.empty() || ratesHeard.back() != host.Get("rate"))
+        ratesHeard.push_back(host.Get("rate"));
+    };
+    for (int run = 0; run < 1200; ++run) {
+      host.Set("factor", static_cast<float>(2 + (run / 2) % 60));
+      runOnce();
+    }
+    // A worker thread takes as long as it takes; between runs each design is there at once.
+    if (worker == Worker::kBetweenRuns) {
+      EXPECT_GT(ratesHeard.size(), 10u);
+    }
+    host.Set("factor", static_cast<float>(kLast));
+    for (int run = 0; run < 20000 && host.Get("rate") != 48000.0f / kLast; ++run) {
+      runOnce();
+      if (worker == Worker::kThread) std::this_thread::yield();
+    }
+    for (int run = 0; run < 100; ++run)
+      runOnce();
+    ASSERT_EQ(host.Get("rate"), 48000.0f / kLast);
+
+    // A step of a held group at factor 61 is 2 pi 50 61 / 48000 of the amplitude: 0.2.
+    double largestJump = 0.0;
+    for (size_t n = 1; n < out.size(); ++n) {
+      ASSERT_TRUE(std::isfinite(out[n]));
+      largestJump = std::max(largestJump, std::fabs(double(out[n]) - out[n - 1]));
+    }
+    EXPECT_LT(largestJump, 0.25);
+    // The last 1300 samples are held in groups of 13.
+    int changes = 0;
+    for (size_t n = out.size() - 1300; n < out.size(); ++n)
+      changes += out[n] != out[n - 1];
+    EXPECT_NEAR(changes, 100, 1);
+  }
+}
+
 // Random run lengths 0..8192, changes of every control at random moments (also while a fade
-// is going on), bypass toggles and restarts, with a worker as a real-time host has one.
+// is going on), bypass toggles and restarts, with a worker as a real-time host has one, and
+// without, where the plug-in's own worker makes the designs.
 TEST(Plugin, RandomSessionStaysFiniteAndRunNeverTouchesTheHeap) {
   struct Session {
     const char* uri;
@@ -258,7 +332,7 @@ TEST(Plugin, RandomSessionStaysFiniteAndRunNeverTouchesTheHeap) {
   };
   for (const Session& session :
        {Session{kMonoUri, Worker::kBetweenRuns}, Session{kStereoUri, Worker::kBetweenRuns},
-        Session{kStereoUri, Worker::kThread}}) {
+        Session{kStereoUri, Worker::kThread}, Session{kStereoUri, Worker::kNone}}) {
     SCOPED_TRACE(testing::Message() << session.uri << ", worker " << int(session.worker));
     PluginHost host(session.uri, session.worker);
     ASSERT_TRUE(host.IsLoaded());
@@ -295,7 +369,9 @@ TEST(Plugin, RandomSessionStaysFiniteAndRunNeverTouchesTheHeap) {
     }
     host.Deactivate();
     EXPECT_EQ(host.AudioThreadHeapCalls(), 0);
-    EXPECT_GT(host.WorkerJobs(), 20);
+    if (session.worker != Worker::kNone) {
+      EXPECT_GT(host.WorkerJobs(), 20);
+    }
   }
 }
 
@@ -328,18 +404,45 @@ TEST(Plugin, ActivateStartsFromSilence) {
   }
 }
 
-// Without a worker the plug-in designs inside run(); the heap calls show that the counter
-// sees the plug-in's allocations at all.
-TEST(Plugin, WithoutAWorkerTheDesignIsMadeInRun) {
-  PluginHost host(kMonoUri, Worker::kNone);
+// Without a host worker the plug-in designs on a thread of its own: run() still makes no heap
+// call (the counter sees the worker's allocations on the test's thread when it runs jobs there),
+// and a change takes effect once that thread has made it.
+TEST(Plugin, WithoutAHostWorkerRunStillNeverTouchesTheHeap) {
+  PluginHost host(kStereoUri, Worker::kNone);
   ASSERT_TRUE(host.IsLoaded());
   host.Activate();
-  host.Run(64);
+  for (const float factor : {8.0f, 3.0f}) {
+    host.Set("factor", factor);
+    host.Set("taps", 1000.0f + factor);
+    for (int run = 0; run < 100000 && host.Get("rate") != 48000.0f / factor; ++run) {
+      host.Run(64);
+      std::this_thread::yield();
+    }
+    EXPECT_EQ(host.Get("rate"), 48000.0f / factor);
+  }
   EXPECT_EQ(host.AudioThreadHeapCalls(), 0);
-  host.Set("taps", 100.0f);
-  host.Run(64);
-  EXPECT_GT(host.AudioThreadHeapCalls(), 0);
   EXPECT_EQ(host.WorkerJobs(), 0);
+}
+
+// With fixed controls, as lv2apply and ecasound set them before activating, a host without a
+// worker gets the same bits on every run however it cuts the stream: the filters are made at
+// activation.
+TEST(Plugin, WithoutAHostWorkerFixedControlsGiveTheSameOutputEveryRun) {
+  const std::vector<std::vector<float>> input = {Noise(30000, 13), Noise(30000, 14)};
+  const std::vector<double> kept = ModuleKept(ToDoubles(input[0]), 6, 300);
+  std::vector<std::vector<float>> first;
+  for (const std::vector<uint32_t>& cut :
+       {std::vector<uint32_t>{kMaxRun}, RandomCuts(50, 15, 700)}) {
+    PluginHost host(kStereoUri, Worker::kNone);
+    ASSERT_TRUE(host.IsLoaded());
+    host.Set("factor", 6.0f);
+    host.Set("taps", 300.0f);
+    host.Activate();
+    const auto out = host.Process(input, cut);
+    ExpectHoldOfKept(out[0], kept, 6);
+    if (first.empty()) first = out;
+    EXPECT_EQ(out, first);
+  }
 }
 
 // A host whose response queue is full drops the design the worker made; a later run asks
@@ -355,7 +458,7 @@ TEST(Plugin, AResponseTheHostCouldNotQueueIsAskedForAgain) {
   host.Set("factor", 8.0f);
   for (int run = 0; run < 16; ++run)
     host.Run(1024);
-  EXPECT_EQ(host.Latency(), 35.0f);  // (taps - 1) / 2 + (factor - 1) / 2, rounded down
+  EXPECT_EQ(host.Get("rate"), 6000.0f);
 }
 
 }  // namespace
