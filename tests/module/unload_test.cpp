@@ -1,8 +1,8 @@
 // What unloading the DLL leaves behind. Hosts load and unload it thousands of times when they
-// scan their plug-ins: each unload must give back everything its load took, thread-local
-// storage slots included, or the process runs out of them (about 1,100) and the next load
-// aborts it. And a host may unload it with an effect still alive: no window may be left whose
-// code has gone with the module.
+// scan their plug-ins: each unload must give back everything its load took, kernel handles and
+// thread-local storage slots included, or the process runs out of them (about 1,100 slots) and
+// the next load aborts it. And a host may unload it with an effect still alive: no window may
+// be left whose code has gone with the module.
 //
 // Usage: module_unload_tests MODULE
 #include <windows.h>
@@ -21,6 +21,14 @@
 namespace {
 
 constexpr int32_t kBlockLength = 1024;
+
+// The value the process's next kernel handle gets: it only moves up while handles are kept.
+// (Wine's GetProcessHandleCount always returns 0, so the count cannot tell.)
+uintptr_t NextHandleValue() {
+  const HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+  if (event) CloseHandle(event);
+  return reinterpret_cast<uintptr_t>(event);
+}
 
 // The lowest free TLS index of the process: it only moves up when a slot is lost.
 DWORD LowestFreeTlsIndex() {
@@ -65,6 +73,7 @@ TEST(ModuleLoadCyclesTest, FiveThousandLoadsAndUnloadsGiveEverythingBack) {
   for (int cycle = 0; cycle < 20; ++cycle)
     ASSERT_TRUE(LoadRunAndUnload());
   const DWORD tlsBefore = LowestFreeTlsIndex();
+  const uintptr_t handleBefore = NextHandleValue();
   const size_t heapBefore = reliability::HeapInUse();
   const size_t committedBefore = CommittedPrivateBytes();
 
@@ -74,6 +83,10 @@ TEST(ModuleLoadCyclesTest, FiveThousandLoadsAndUnloadsGiveEverythingBack) {
   }
 
   EXPECT_EQ(LowestFreeTlsIndex(), tlsBefore);
+  // A handle kept by every load would move it by kCycles handles (4 apart).
+  const uintptr_t handleAfter = NextHandleValue();
+  EXPECT_LE(handleAfter, handleBefore + 16 * 4)
+      << "the next handle moved from " << handleBefore << " to " << handleAfter;
   // A leak of one allocation per cycle would show as kCycles times its size.
   const size_t heapAfter = reliability::HeapInUse();
   EXPECT_LE(heapAfter, heapBefore + 16 * 1024)
