@@ -65,10 +65,15 @@ class ExamplesTest : public ::testing::Test {
   }
 
   // `command` run in the scratch directory with the tool on the path; nullopt when a program
-  // it needs is missing.
+  // it needs is missing. The module's folder is named on the library path too: the tool finds
+  // it through its RUNPATH, which a sanitizer's dlopen interceptor does not search (the
+  // installed tool's RUNPATH has a test of its own).
   std::optional<std::string> Run(const std::string& command) {
-    return Shell("cd " + directory.Path("") + " && PATH=" + directory.Path("bin") + ":$PATH && { " +
-                 command + "; } 2>&1; echo \"status $?\"");
+    const std::string module = ModulePath();
+    const std::string moduleDirectory = module.substr(0, module.rfind('/'));
+    return Shell("cd " + directory.Path("") + " && PATH=" + directory.Path("bin") +
+                 ":$PATH && export LD_LIBRARY_PATH=" + moduleDirectory + " && { " + command +
+                 "; } 2>&1; echo \"status $?\"");
   }
 
   ScratchDirectory directory;
