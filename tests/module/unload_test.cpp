@@ -75,11 +75,16 @@ TEST(ModuleLoadCyclesTest, FiveThousandLoadsAndUnloadsGiveEverythingBack) {
   const DWORD tlsBefore = LowestFreeTlsIndex();
   const uintptr_t handleBefore = NextHandleValue();
   const size_t heapBefore = reliability::HeapInUse();
-  const size_t committedBefore = CommittedPrivateBytes();
+  // Committed memory is read at the start, halfway and at the end: a leak grows it in both
+  // halves, while Wine now and then commits a few MB once (a heap's new segment) and keeps it.
+  size_t committed[3] = {CommittedPrivateBytes(), 0, 0};
 
   constexpr int kCycles = 5000;
-  for (int cycle = 0; cycle < kCycles; ++cycle) {
-    ASSERT_TRUE(LoadRunAndUnload()) << "cycle " << cycle;
+  for (int half = 1; half <= 2; ++half) {
+    for (int cycle = 0; cycle < kCycles / 2; ++cycle) {
+      ASSERT_TRUE(LoadRunAndUnload()) << "cycle " << cycle << " of half " << half;
+    }
+    committed[half] = CommittedPrivateBytes();
   }
 
   EXPECT_EQ(LowestFreeTlsIndex(), tlsBefore);
@@ -91,9 +96,11 @@ TEST(ModuleLoadCyclesTest, FiveThousandLoadsAndUnloadsGiveEverythingBack) {
   const size_t heapAfter = reliability::HeapInUse();
   EXPECT_LE(heapAfter, heapBefore + 16 * 1024)
       << "heap in use grew from " << heapBefore << " to " << heapAfter << " bytes";
-  const size_t committedAfter = CommittedPrivateBytes();
-  EXPECT_LE(committedAfter, committedBefore + 256 * 1024)
-      << "committed memory grew from " << committedBefore << " to " << committedAfter;
+  const bool firstHalfGrew = committed[1] > committed[0] + 128 * 1024;
+  const bool secondHalfGrew = committed[2] > committed[1] + 128 * 1024;
+  EXPECT_FALSE(firstHalfGrew && secondHalfGrew)
+      << "committed memory grew from " << committed[0] << " to " << committed[1] << " to "
+      << committed[2] << " bytes";
 }
 
 // A host that answers the block length and the pin counts and nothing else.
