@@ -115,7 +115,7 @@ TEST(BundleData, EachFactoryPresetRestoresItsControls) {
 }
 
 // What packagers and hosts read: the MIT licence, the maintainer's name, the version from the
-// project's one (1.0.0: minor 0, micro 0, an even minor as LV2 asks of a release) and a short
+// project's one (an even minor, as LV2 asks of a release) and a short
 // description.
 TEST(BundleData, LicenceMaintainerVersionAndDescription) {
   for (const char* uri : {kMonoUri, kStereoUri}) {
