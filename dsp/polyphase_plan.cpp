@@ -1,0 +1,282 @@
+#include "dsp/polyphase_plan.h"
+
+#include <chrono>
+#include <cstring>
+#include <initializer_list>
+
+#include "dsp/aligned_memory.h"
+#include "dsp/polyphase_decimator.h"
+
+namespace {
+
+// The record with its rounding to a whole line, the taps' rounding and AlignedAlloc's own
+// slack, in doubles.
+constexpr int64_t kFixedDoubles =
+    (RoundUpToAlignment(sizeof(PolyphaseDecimator)) + 2 * AlignedMemoryAlignment + 8) / 8;
+
+// Doubles a decimator may keep: 4 per tap and 2 per block sample, less the record, the
+// rounding of the taps to whole lines and what AlignedAlloc adds.
+int64_t Budget(int64_t tapCount, int64_t maxBlockLength) {
+  return 4 * tapCount + 2 * maxBlockLength - kFixedDoubles;
+}
+
+void SizeTapsAndRecord(DecimatorLayout* layout) {
+  const int64_t doubleBytes = sizeof(double);
+  layout->tapsOffset = RoundUpToAlignment(sizeof(PolyphaseDecimator));
+  layout->streamOffset = layout->tapsOffset + RoundUpToAlignment(doubleBytes * layout->tapDoubles);
+  layout->totalBytes = layout->streamOffset + doubleBytes * layout->streamDoubles;
+}
+
+// The history: the rows a run of maxBlockLength samples reaches after its first output's first
+// row, and room for more runs before the rows move. Each move copies the rows of one window,
+// about phaseCount * (reach / factor + 1) samples; the room makes that at most about two copied
+// samples per sample taken. What the memory budget leaves besides gives the rows room for more
+// runs between moves, up to the rows of one more run.
+void SizeHistory(int64_t tapCount, int64_t factor, int64_t maxBlockLength,
+                 DecimatorLayout* layout) {
+  const int64_t reach = tapCount - 1;
+  layout->phaseCount = static_cast<int32_t>(factor < tapCount ? factor : tapCount);
+  const int64_t rowsOfRun = (maxBlockLength - 1 + reach) / factor + 1;
+  const int64_t windowSamples = layout->phaseCount * (reach / factor + 1);
+  const int64_t room = (windowSamples + 2 * factor - 1) / (2 * factor);
+  layout->phaseStride = rowsOfRun + (room > 1 ? room : 1);
+  const int64_t spare = (Budget(tapCount, maxBlockLength) - layout->tapDoubles -
+                         layout->phaseCount * layout->phaseStride) /
+                        layout->phaseCount;
+  if (spare > 0) layout->phaseStride += spare < rowsOfRun ? spare : rowsOfRun;
+  layout->streamDoubles = layout->phaseCount * layout->phaseStride;
+}
+
+// Running sums: each phase's taps with enough zeros around them for any group alive during a
+// run to take every sample of it, and a ring for the groups alive during one run.
+void SizeRunningSums(int64_t tapCount, int64_t factor, int64_t maxBlockLength, int64_t width,
+                     DecimatorLayout* layout) {
+  const int64_t reach = tapCount - 1;
+  layout->tapPadding = (maxBlockLength + factor - 1) / factor + width + 1;
+  layout->tapStride = reach / factor + 1 + 2 * layout->tapPadding;
+  layout->tapDoubles = factor * layout->tapStride;
+  layout->phaseCount = 0;
+  // A power of two, so that a group's slot is a mask away.
+  const int64_t groups = (maxBlockLength - 1 + reach) / (width * factor) + 3;
+  layout->phaseStride = 1;
+  while (layout->phaseStride < groups)
+    layout->phaseStride *= 2;
+  layout->streamDoubles = layout->phaseStride * width;
+}
+
+DecimatorLayout LayoutOf(const PolyphaseForm& form, const DecimationKernels& kernels,
+                         int64_t tapCount, int64_t factor, int64_t maxBlockLength) {
+  DecimatorLayout layout{};
+  layout.form = &form;
+  layout.kernels = &kernels;
+  if (&form == &RunningSumsForm) {
+    SizeRunningSums(tapCount, factor, maxBlockLength, kernels.width, &layout);
+  } else {
+    // The shared kernel reads tap i at (i % widthFactor) * tapStride + i / widthFactor.
+    const int64_t widthFactor = kernels.width * factor;
+    const bool shared = &form == &SharedHistoryForm;
+    layout.tapStride = shared ? (tapCount + widthFactor - 1) / widthFactor : 0;
+    layout.tapDoubles = shared ? widthFactor * layout.tapStride : tapCount;
+    SizeHistory(tapCount, factor, maxBlockLength, &layout);
+  }
+  SizeTapsAndRecord(&layout);
+  return layout;
+}
+
+bool Fits(const DecimatorLayout& layout) {
+  return layout.totalBytes <= INT32_MAX && layout.phaseStride <= INT32_MAX &&
+         layout.tapStride <= INT32_MAX;
+}
+
+// Forms times widths.
+constexpr int kMaxCandidates = 9;
+
+struct Candidates {
+  DecimatorLayout layouts[kMaxCandidates];
+  int32_t count;
+};
+
+// The forced form at the forced width, or every form at every width up to the widest, that
+// fits; unforced, only those within the budget. The plain history at the width in use when
+// nothing else is left.
+Candidates CandidatesFor(int64_t tapCount, int64_t factor, int64_t maxBlockLength) {
+  const DecimationForm forcedForm = DecimationFormForced();
+  const FirDecimatorWidth forcedWidth = FirDecimatorWidthForced();
+  const int32_t widest = FirDecimatorWidthInUse();
+  Candidates c{};
+  for (const DecimationKernels* kernels : {&Sse2Kernels, &Avx2Kernels, &Avx512Kernels}) {
+    if (forcedWidth != FirDecimatorWidthWidest ? kernels->width != forcedWidth
+                                               : kernels->width > widest) {
+      continue;
+    }
+    for (const PolyphaseForm* form : {&HistoryForm, &SharedHistoryForm, &RunningSumsForm}) {
+      if (forcedForm != DecimationFormChosen && form->name != forcedForm) continue;
+      const DecimatorLayout layout = LayoutOf(*form, *kernels, tapCount, factor, maxBlockLength);
+      const bool inBudget =
+          layout.tapDoubles + layout.streamDoubles <= Budget(tapCount, maxBlockLength);
+      if (Fits(layout) && (inBudget || forcedForm != DecimationFormChosen)) {
+        c.layouts[c.count++] = layout;
+      }
+    }
+  }
+  if (c.count == 0) {
+    c.layouts[c.count++] = LayoutOf(HistoryForm, KernelsInUse(), tapCount, factor, maxBlockLength);
+  }
+  return c;
+}
+
+// Multiply-adds one timing of the trial runs: some microseconds at any width, long against the
+// clock's resolution.
+constexpr int64_t kTrialWork = int64_t{1} << 17;
+// A piece of the trial keeps at least this many outputs, enough for several passes of the
+// widest kernel.
+constexpr int64_t kTrialOutputs = 128;
+// Timings of each candidate, the fastest counting; past kLargeTrialWork per piece, one, and
+// only the widest width is tried (at such lengths every form is bound by the vector ports).
+constexpr int32_t kTrialTimings = 3;
+constexpr int64_t kLargeTrialWork = kTrialWork * 64;
+constexpr int32_t kMostPiecesPerTiming = 64;
+// Candidates that do this many times the multiply-adds of the fewest are not tried: running
+// sums over long blocks, where every sample meets every output of the block.
+constexpr int64_t kMostWorkRatio = 8;
+
+// How the trial runs each candidate.
+struct Trial {
+  const double* taps;
+  int32_t tapCount;
+  int32_t factor;
+  int32_t maxBlockLength;
+  int32_t pieceLength;      // samples a piece takes in one call, <= maxBlockLength
+  int32_t piecesPerTiming;  // calls per timing
+  int32_t timings;          // timings, the fastest counting
+  bool widestOnly;          // only the widest width's candidates are tried
+  const double* input;      // [size: pieceLength] silence
+  double* output;           // room for a piece's outputs
+};
+
+Trial TrialFor(const double* taps, int32_t tapCount, int32_t factor, int32_t maxBlockLength) {
+  Trial t{taps, tapCount,      factor, maxBlockLength, maxBlockLength,
+          1,    kTrialTimings, false,  nullptr,        nullptr};
+  auto work = [&] { return int64_t{tapCount} * ((t.pieceLength + factor - 1) / factor); };
+  while (work() > kTrialWork && t.pieceLength / 2 >= kTrialOutputs * factor)
+    t.pieceLength /= 2;
+  const int64_t perTiming = kTrialWork / work();
+  t.piecesPerTiming = static_cast<int32_t>(
+      perTiming < 1 ? 1 : (perTiming > kMostPiecesPerTiming ? kMostPiecesPerTiming : perTiming));
+  if (work() > kLargeTrialWork) {
+    t.timings = 1;
+    t.widestOnly = true;
+  }
+  return t;
+}
+
+// The multiply-adds a piece of the trial costs `layout`, counting the lanes that take zero
+// taps: the history sums each output whole; running sums take every sample into every group
+// alive.
+int64_t PieceWork(const DecimatorLayout& layout, const Trial& t) {
+  const int64_t outputs = (t.pieceLength + t.factor - 1) / t.factor;
+  if (layout.form != &RunningSumsForm) return outputs * t.tapCount;
+  const int64_t width = layout.kernels->width;
+  return t.pieceLength * ((t.tapCount + t.pieceLength) / t.factor + 2 * width);
+}
+
+// The fastest of the trial's timings of `layout`, in seconds; -1 when it cannot be built.
+double TimeCandidate(const DecimatorLayout& layout, const Trial& t) {
+  PolyphaseDecimator* d = BuildDecimator(layout, t.taps, t.tapCount, t.factor, t.maxBlockLength);
+  if (d == nullptr) return -1;
+  int32_t written = 0;
+  PolyphaseDecimate(d, t.input, t.pieceLength, t.output, &written);  // caches, branches
+  double best = -1;
+  for (int32_t timing = 0; timing < t.timings; ++timing) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int32_t piece = 0; piece < t.piecesPerTiming; ++piece)
+      PolyphaseDecimate(d, t.input, t.pieceLength, t.output, &written);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (best < 0 || took.count() < best) best = took.count();
+  }
+  DestroyPolyphaseDecimator(d);
+  return best;
+}
+
+// The fastest candidate; the first (the narrowest width's history) when nothing could be timed.
+DecimatorLayout FastestOf(const Candidates& c, Trial t) {
+  const int64_t outputs = (t.pieceLength + t.factor - 1) / t.factor;
+  const int64_t scratchBytes = sizeof(double) * (int64_t{t.pieceLength} + outputs);
+  if (scratchBytes > INT32_MAX) return c.layouts[0];
+  char* scratch = static_cast<char*>(AlignedAlloc(static_cast<int32_t>(scratchBytes)));
+  if (scratch == nullptr) return c.layouts[0];
+  double* input = reinterpret_cast<double*>(scratch);
+  std::memset(input, 0, sizeof(double) * static_cast<size_t>(t.pieceLength));
+  t.input = input;
+  t.output = input + t.pieceLength;
+  const int32_t widest = c.layouts[c.count - 1].kernels->width;
+  int64_t leastWork = -1;
+  for (int32_t i = 0; i < c.count; ++i) {
+    const int64_t work = PieceWork(c.layouts[i], t);
+    if (leastWork < 0 || work < leastWork) leastWork = work;
+  }
+  int32_t best = 0;
+  double bestSeconds = -1;
+  for (int32_t i = 0; i < c.count; ++i) {
+    if (t.widestOnly && c.layouts[i].kernels->width != widest) continue;
+    if (PieceWork(c.layouts[i], t) > kMostWorkRatio * leastWork) continue;
+    const double seconds = TimeCandidate(c.layouts[i], t);
+    if (seconds >= 0 && (bestSeconds < 0 || seconds < bestSeconds)) {
+      best = i;
+      bestSeconds = seconds;
+    }
+  }
+  AlignedFree(scratch);
+  return c.layouts[best];
+}
+
+}  // namespace
+
+DecimatorLayout PlanDecimator(const double* taps, int32_t tapCount, int32_t factor,
+                              int32_t maxBlockLength) {
+  Candidates c = CandidatesFor(tapCount, factor, maxBlockLength);
+  if (c.count == 1 || !Fits(c.layouts[0])) return c.layouts[0];
+  return FastestOf(c, TrialFor(taps, tapCount, factor, maxBlockLength));
+}
+
+int64_t LargestPlannedBytes(int32_t tapCount, int32_t factor, int32_t maxBlockLength) {
+  const Candidates c = CandidatesFor(tapCount, factor, maxBlockLength);
+  int64_t largest = 0;
+  for (int32_t i = 0; i < c.count; ++i) {
+    if (Fits(c.layouts[i]) && c.layouts[i].totalBytes > largest) largest = c.layouts[i].totalBytes;
+  }
+  return largest;
+}
+
+PolyphaseDecimator* BuildDecimator(const DecimatorLayout& layout, const double* taps,
+                                   int32_t tapCount, int32_t factor, int32_t maxBlockLength) {
+  char* block = static_cast<char*>(AlignedAlloc(static_cast<int32_t>(layout.totalBytes)));
+  if (block == nullptr) return nullptr;
+  PolyphaseDecimator* d = reinterpret_cast<PolyphaseDecimator*>(block);
+  d->tag = kPolyphaseDecimatorTag;
+  d->form = layout.form;
+  d->kernels = layout.kernels;
+  d->tapCount = tapCount;
+  d->factor = factor;
+  d->maxBlockLength = maxBlockLength;
+  d->taps = reinterpret_cast<double*>(block + layout.tapsOffset);
+  d->tapStride = static_cast<int32_t>(layout.tapStride);
+  d->tapPadding = static_cast<int32_t>(layout.tapPadding);
+  d->stream = reinterpret_cast<double*>(block + layout.streamOffset);
+  d->phaseCount = layout.phaseCount;
+  d->phaseStride = static_cast<int32_t>(layout.phaseStride);
+  d->reachRows = (tapCount - 1) / factor;
+  d->reachPhase = (tapCount - 1) % factor;
+  std::memset(d->taps, 0, sizeof(double) * static_cast<size_t>(layout.tapDoubles));
+  for (int32_t i = 0; i < tapCount; ++i)
+    d->taps[d->form->tapIndex(*d, i)] = taps[tapCount - 1 - i];
+  ClearStream(d);
+  return d;
+}
+
+void ClearStream(PolyphaseDecimator* d) {
+  d->nextOutput = 0;
+  d->phase = 0;
+  d->firstRow = 0;
+  d->form->clearStream(d);
+}
