@@ -130,7 +130,7 @@ Candidates CandidatesFor(int64_t tapCount, int64_t factor, int64_t maxBlockLengt
 constexpr int64_t kTrialWork = int64_t{1} << 17;
 // A piece of the trial keeps at least this many outputs, enough for several passes of the
 // widest kernel.
-constexpr int64_t kTrialOutputs = 128;
+constexpr int64_t kTrialOutputs = 64;
 // Timings of each candidate, the fastest counting; past kLargeTrialWork per piece, one, and
 // only the widest width is tried (at such lengths every form is bound by the vector ports).
 constexpr int32_t kTrialTimings = 3;
