@@ -158,23 +158,12 @@ void Register(const std::string& runner, const DecimationCase& c, DecimationChoi
   benchmark::RegisterBenchmark(CaseName(runner.c_str(), c).c_str(), RunObject, c, choice, buffers);
 }
 
-const char* WidthName(FirDecimatorWidth width) {
-  switch (width) {
-    case FirDecimatorWidthSse2:
-      return "sse2";
-    case FirDecimatorWidthAvx2:
-      return "avx2";
-    default:
-      return "avx512";
-  }
-}
-
 // Each width this processor runs forced, the form chosen at it.
 void RegisterWidths(const DecimationCase& c) {
   for (FirDecimatorWidth width :
        {FirDecimatorWidthSse2, FirDecimatorWidthAvx2, FirDecimatorWidthAvx512}) {
     if (FirDecimatorWidthAvailable(width)) {
-      Register(std::string("object_") + WidthName(width), c,
+      Register(std::string("object_") + DecimationWidthName(width), c,
                DecimationChoice{DecimationFormChosen, width});
     }
   }
@@ -188,7 +177,7 @@ void RegisterForcedForms(const DecimationCase& c) {
     for (DecimationForm form :
          {DecimationFormHistory, DecimationFormShared, DecimationFormRunningSums}) {
       const std::string runner =
-          std::string("forced_") + DecimationFormName(form) + "_" + WidthName(width);
+          std::string("forced_") + DecimationFormName(form) + "_" + DecimationWidthName(width);
       Register(runner, c, DecimationChoice{form, width});
     }
   }

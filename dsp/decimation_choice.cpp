@@ -83,15 +83,15 @@ DecimationForm DecimationFormForced() {
 }
 
 const char* DecimationFormName(DecimationForm form) {
-  switch (form) {
-    case DecimationFormHistory:
-      return "history";
-    case DecimationFormShared:
-      return "shared";
-    case DecimationFormRunningSums:
-      return "running";
-    case DecimationFormChosen:
-      break;
+  for (const Name& name : kNames) {
+    if (name.form == form && form != DecimationFormChosen) return name.text;
   }
   return "chosen";
+}
+
+const char* DecimationWidthName(FirDecimatorWidth width) {
+  for (const Name& name : kNames) {
+    if (name.width == width && width != FirDecimatorWidthWidest) return name.text;
+  }
+  return "widest";
 }

@@ -46,7 +46,9 @@ DecimationForm SelectDecimationForm(DecimationForm form);
 // The form forced now, or DecimationFormChosen.
 DecimationForm DecimationFormForced();
 
-// "history", "shared", "running" or "chosen".
+// The names VANTRELL_DECIMATION reads: "history", "shared", "running" ("chosen" for any other
+// value); "sse2", "avx2", "avx512" ("widest" for any other).
 const char* DecimationFormName(DecimationForm form);
+const char* DecimationWidthName(FirDecimatorWidth width);
 
 #endif  // VANTRELL_DSP_DECIMATION_CHOICE_H_

@@ -26,6 +26,23 @@ TEST(DecimationChoice, ReadsAFormAWidthOrBoth) {
   }
 }
 
+TEST(DecimationChoice, NamesEachFormAndWidthAsItIsRead) {
+  for (DecimationForm form :
+       {DecimationFormHistory, DecimationFormShared, DecimationFormRunningSums}) {
+    DecimationChoice choice{};
+    ASSERT_TRUE(ParseDecimationChoice(DecimationFormName(form), &choice));
+    EXPECT_EQ(choice.form, form);
+  }
+  for (FirDecimatorWidth width :
+       {FirDecimatorWidthSse2, FirDecimatorWidthAvx2, FirDecimatorWidthAvx512}) {
+    DecimationChoice choice{};
+    ASSERT_TRUE(ParseDecimationChoice(DecimationWidthName(width), &choice));
+    EXPECT_EQ(choice.width, width);
+  }
+  EXPECT_STREQ(DecimationFormName(DecimationFormChosen), "chosen");
+  EXPECT_STREQ(DecimationWidthName(FirDecimatorWidthWidest), "widest");
+}
+
 TEST(DecimationChoice, AnUnreadableTextForcesNothing) {
   for (const char* text : {"", ",", "history,", "History", "avx", "history,shared", "sse2,avx2",
                            "history avx2", "chosen"}) {
