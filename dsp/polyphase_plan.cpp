@@ -1,5 +1,6 @@
 #include "dsp/polyphase_plan.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <initializer_list>
@@ -131,10 +132,11 @@ constexpr int64_t kTrialWork = int64_t{1} << 17;
 // A piece of the trial keeps at least this many outputs, enough for several passes of the
 // widest kernel.
 constexpr int64_t kTrialOutputs = 64;
-// Timings of each candidate, the fastest counting; past kLargeTrialWork per piece, one, and
-// only the widest width is tried (at such lengths every form is bound by the vector ports).
+// Timings of each candidate, the fastest counting. Past kLargeTrialWork per piece nothing is
+// timed: the passes are long enough for their bookkeeping not to count, and the widest width's
+// shared history does the plain history's arithmetic with fewer loads.
 constexpr int32_t kTrialTimings = 3;
-constexpr int64_t kLargeTrialWork = kTrialWork * 64;
+constexpr int64_t kLargeTrialWork = kTrialWork * 16;
 constexpr int32_t kMostPiecesPerTiming = 64;
 // Candidates that do this many times the multiply-adds of the fewest are not tried: running
 // sums over long blocks, where every sample meets every output of the block.
@@ -149,7 +151,7 @@ struct Trial {
   int32_t pieceLength;      // samples a piece takes in one call, <= maxBlockLength
   int32_t piecesPerTiming;  // calls per timing
   int32_t timings;          // timings, the fastest counting
-  bool widestOnly;          // only the widest width's candidates are tried
+  bool large;               // too long to time: see kLargeTrialWork
   const double* input;      // [size: pieceLength] silence
   double* output;           // room for a piece's outputs
 };
@@ -163,10 +165,7 @@ Trial TrialFor(const double* taps, int32_t tapCount, int32_t factor, int32_t max
   const int64_t perTiming = kTrialWork / work();
   t.piecesPerTiming = static_cast<int32_t>(
       perTiming < 1 ? 1 : (perTiming > kMostPiecesPerTiming ? kMostPiecesPerTiming : perTiming));
-  if (work() > kLargeTrialWork) {
-    t.timings = 1;
-    t.widestOnly = true;
-  }
+  t.large = work() > kLargeTrialWork;
   return t;
 }
 
@@ -209,7 +208,6 @@ DecimatorLayout FastestOf(const Candidates& c, Trial t) {
   std::memset(input, 0, sizeof(double) * static_cast<size_t>(t.pieceLength));
   t.input = input;
   t.output = input + t.pieceLength;
-  const int32_t widest = c.layouts[c.count - 1].kernels->width;
   int64_t leastWork = -1;
   for (int32_t i = 0; i < c.count; ++i) {
     const int64_t work = PieceWork(c.layouts[i], t);
@@ -218,7 +216,6 @@ DecimatorLayout FastestOf(const Candidates& c, Trial t) {
   int32_t best = 0;
   double bestSeconds = -1;
   for (int32_t i = 0; i < c.count; ++i) {
-    if (t.widestOnly && c.layouts[i].kernels->width != widest) continue;
     if (PieceWork(c.layouts[i], t) > kMostWorkRatio * leastWork) continue;
     const double seconds = TimeCandidate(c.layouts[i], t);
     if (seconds >= 0 && (bestSeconds < 0 || seconds < bestSeconds)) {
@@ -230,13 +227,82 @@ DecimatorLayout FastestOf(const Candidates& c, Trial t) {
   return c.layouts[best];
 }
 
+// The widest width's shared history, or the last candidate (the widest width's) without it.
+DecimatorLayout WidestShared(const Candidates& c) {
+  const DecimationKernels* widest = c.layouts[c.count - 1].kernels;
+  int32_t chosen = c.count - 1;
+  for (int32_t i = 0; i < c.count; ++i) {
+    if (c.layouts[i].kernels == widest && c.layouts[i].form == &SharedHistoryForm) chosen = i;
+  }
+  return c.layouts[chosen];
+}
+
+// The choices made in this process, so that a decimator built again for the same arguments
+// (each start of a run) is not timed again. Design work only; the lock is held for a few
+// copies.
+struct Remembered {
+  int32_t tapCount;
+  int32_t factor;
+  int32_t maxBlockLength;
+  int32_t widest;                    // the width in use when the choice was made
+  const PolyphaseForm* form;         // the choice, null in a slot not yet used
+  const DecimationKernels* kernels;  // its width
+};
+constexpr int32_t kRememberedChoices = 16;
+Remembered remembered[kRememberedChoices];
+int32_t nextRemembered = 0;  // the slot written next, round the table
+std::atomic_flag rememberedInUse = ATOMIC_FLAG_INIT;
+
+class RememberedLock {
+ public:
+  RememberedLock() {
+    while (rememberedInUse.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~RememberedLock() { rememberedInUse.clear(std::memory_order_release); }
+  RememberedLock(const RememberedLock&) = delete;
+  RememberedLock& operator=(const RememberedLock&) = delete;
+};
+
+bool SameArguments(const Remembered& r, const Remembered& key) {
+  return r.form != nullptr && r.tapCount == key.tapCount && r.factor == key.factor &&
+         r.maxBlockLength == key.maxBlockLength && r.widest == key.widest;
+}
+
+// The candidate remembered for `key`, or -1.
+int32_t RememberedCandidate(const Candidates& c, const Remembered& key) {
+  const RememberedLock lock;
+  for (const Remembered& r : remembered) {
+    if (!SameArguments(r, key)) continue;
+    for (int32_t i = 0; i < c.count; ++i) {
+      if (c.layouts[i].form == r.form && c.layouts[i].kernels == r.kernels) return i;
+    }
+  }
+  return -1;
+}
+
+void Remember(Remembered choice) {
+  const RememberedLock lock;
+  remembered[nextRemembered] = choice;
+  nextRemembered = (nextRemembered + 1) % kRememberedChoices;
+}
+
 }  // namespace
 
 DecimatorLayout PlanDecimator(const double* taps, int32_t tapCount, int32_t factor,
                               int32_t maxBlockLength) {
-  Candidates c = CandidatesFor(tapCount, factor, maxBlockLength);
+  const Candidates c = CandidatesFor(tapCount, factor, maxBlockLength);
   if (c.count == 1 || !Fits(c.layouts[0])) return c.layouts[0];
-  return FastestOf(c, TrialFor(taps, tapCount, factor, maxBlockLength));
+  const Trial trial = TrialFor(taps, tapCount, factor, maxBlockLength);
+  if (trial.large) return WidestShared(c);
+  Remembered key{tapCount, factor, maxBlockLength, FirDecimatorWidthInUse(), nullptr, nullptr};
+  const int32_t known = RememberedCandidate(c, key);
+  if (known >= 0) return c.layouts[known];
+  const DecimatorLayout fastest = FastestOf(c, trial);
+  key.form = fastest.form;
+  key.kernels = fastest.kernels;
+  Remember(key);
+  return fastest;
 }
 
 int64_t LargestPlannedBytes(int32_t tapCount, int32_t factor, int32_t maxBlockLength) {
