@@ -126,17 +126,17 @@ Candidates CandidatesFor(int64_t tapCount, int64_t factor, int64_t maxBlockLengt
   return c;
 }
 
-// Multiply-adds one timing of the trial runs: some microseconds at any width, long against the
-// clock's resolution.
-constexpr int64_t kTrialWork = int64_t{1} << 17;
+// Multiply-adds one timing of the trial runs: a few microseconds at any width, long against
+// the clock's resolution.
+constexpr int64_t kTrialWork = int64_t{1} << 16;
 // A piece of the trial keeps at least this many outputs, enough for several passes of the
 // widest kernel.
 constexpr int64_t kTrialOutputs = 64;
 // Timings of each candidate, the fastest counting. Past kLargeTrialWork per piece nothing is
 // timed: the passes are long enough for their bookkeeping not to count, and the widest width's
 // shared history does the plain history's arithmetic with fewer loads.
-constexpr int32_t kTrialTimings = 3;
-constexpr int64_t kLargeTrialWork = kTrialWork * 16;
+constexpr int32_t kTrialTimings = 5;
+constexpr int64_t kLargeTrialWork = kTrialWork * 32;
 constexpr int32_t kMostPiecesPerTiming = 64;
 // Candidates that do this many times the multiply-adds of the fewest are not tried: running
 // sums over long blocks, where every sample meets every output of the block.
@@ -150,15 +150,13 @@ struct Trial {
   int32_t maxBlockLength;
   int32_t pieceLength;      // samples a piece takes in one call, <= maxBlockLength
   int32_t piecesPerTiming;  // calls per timing
-  int32_t timings;          // timings, the fastest counting
   bool large;               // too long to time: see kLargeTrialWork
   const double* input;      // [size: pieceLength] silence
   double* output;           // room for a piece's outputs
 };
 
 Trial TrialFor(const double* taps, int32_t tapCount, int32_t factor, int32_t maxBlockLength) {
-  Trial t{taps, tapCount,      factor, maxBlockLength, maxBlockLength,
-          1,    kTrialTimings, false,  nullptr,        nullptr};
+  Trial t{taps, tapCount, factor, maxBlockLength, maxBlockLength, 1, false, nullptr, nullptr};
   auto work = [&] { return int64_t{tapCount} * ((t.pieceLength + factor - 1) / factor); };
   while (work() > kTrialWork && t.pieceLength / 2 >= kTrialOutputs * factor)
     t.pieceLength /= 2;
@@ -179,25 +177,19 @@ int64_t PieceWork(const DecimatorLayout& layout, const Trial& t) {
   return t.pieceLength * ((t.tapCount + t.pieceLength) / t.factor + 2 * width);
 }
 
-// The fastest of the trial's timings of `layout`, in seconds; -1 when it cannot be built.
-double TimeCandidate(const DecimatorLayout& layout, const Trial& t) {
-  PolyphaseDecimator* d = BuildDecimator(layout, t.taps, t.tapCount, t.factor, t.maxBlockLength);
-  if (d == nullptr) return -1;
+// Seconds `d` takes for one timing of the trial.
+double TimePieces(PolyphaseDecimator* d, const Trial& t) {
   int32_t written = 0;
-  PolyphaseDecimate(d, t.input, t.pieceLength, t.output, &written);  // caches, branches
-  double best = -1;
-  for (int32_t timing = 0; timing < t.timings; ++timing) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int32_t piece = 0; piece < t.piecesPerTiming; ++piece)
-      PolyphaseDecimate(d, t.input, t.pieceLength, t.output, &written);
-    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    if (best < 0 || took.count() < best) best = took.count();
-  }
-  DestroyPolyphaseDecimator(d);
-  return best;
+  const auto start = std::chrono::steady_clock::now();
+  for (int32_t piece = 0; piece < t.piecesPerTiming; ++piece)
+    PolyphaseDecimate(d, t.input, t.pieceLength, t.output, &written);
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  return took.count();
 }
 
 // The fastest candidate; the first (the narrowest width's history) when nothing could be timed.
+// Every candidate is built first and the rounds of timings go through all of them in turn, so
+// that a stretch of noise on the machine falls on several candidates rather than on one.
 DecimatorLayout FastestOf(const Candidates& c, Trial t) {
   const int64_t outputs = (t.pieceLength + t.factor - 1) / t.factor;
   const int64_t scratchBytes = sizeof(double) * (int64_t{t.pieceLength} + outputs);
@@ -213,15 +205,28 @@ DecimatorLayout FastestOf(const Candidates& c, Trial t) {
     const int64_t work = PieceWork(c.layouts[i], t);
     if (leastWork < 0 || work < leastWork) leastWork = work;
   }
-  int32_t best = 0;
-  double bestSeconds = -1;
+  PolyphaseDecimator* tried[kMaxCandidates] = {};
+  double fastest[kMaxCandidates] = {};
   for (int32_t i = 0; i < c.count; ++i) {
     if (PieceWork(c.layouts[i], t) > kMostWorkRatio * leastWork) continue;
-    const double seconds = TimeCandidate(c.layouts[i], t);
-    if (seconds >= 0 && (bestSeconds < 0 || seconds < bestSeconds)) {
-      best = i;
-      bestSeconds = seconds;
+    // Built for the trial's pieces alone, so that a host's huge block costs no memory here.
+    const DecimatorLayout piece =
+        LayoutOf(*c.layouts[i].form, *c.layouts[i].kernels, t.tapCount, t.factor, t.pieceLength);
+    tried[i] = BuildDecimator(piece, t.taps, t.tapCount, t.factor, t.pieceLength);
+    if (tried[i] != nullptr) TimePieces(tried[i], t);  // caches and branches warmed
+  }
+  for (int32_t round = 0; round < kTrialTimings; ++round) {
+    for (int32_t i = 0; i < c.count; ++i) {
+      if (tried[i] == nullptr) continue;
+      const double seconds = TimePieces(tried[i], t);
+      if (round == 0 || seconds < fastest[i]) fastest[i] = seconds;
     }
+  }
+  int32_t best = 0;
+  for (int32_t i = 0; i < c.count; ++i) {
+    if (tried[i] == nullptr) continue;
+    if (tried[best] == nullptr || fastest[i] < fastest[best]) best = i;
+    DestroyPolyphaseDecimator(tried[i]);
   }
   AlignedFree(scratch);
   return c.layouts[best];
