@@ -23,10 +23,12 @@ struct PolyphaseDecimator;
 
 // Builds a decimator with a silent history whose next output is the next run's first sample.
 // Its form (the samples in polyphase form, read plainly or shared, or each output's running
-// sum) and its vector width are the ones forced (dsp/decimation_choice.h), or else the
-// fastest on this processor for blocks of maxBlockLength, found by timing each candidate
-// for some microseconds (up to about a millisecond each at a million taps). Every choice gives
-// the same bits.
+// sum) and its vector width are the ones forced (VANTRELL_DECIMATION, SelectDecimationForm and
+// SelectFirDecimatorWidth: dsp/decimation_choice.h), or else the fastest on this processor for
+// blocks of maxBlockLength among those within the memory bound below: each candidate is timed
+// for some microseconds (about a millisecond in all), once per process for the same arguments;
+// filters too long to time take the widest width's shared history. Every choice gives the same
+// bits.
 //   decimator:      written with the new handle on success, untouched otherwise
 //   taps:           [size: tapCount] in designed order, read only during the call
 //   tapCount:       N >= 1

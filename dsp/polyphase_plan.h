@@ -28,8 +28,8 @@ struct DecimatorLayout {
 
 // The layout a decimator of these taps takes (arguments in range, taps [size: tapCount] in
 // designed order); totalBytes past INT32_MAX when even the smallest would not fit. Not
-// real-time safe: the trial builds and runs decimators, some microseconds each (about a
-// millisecond per candidate at a million taps).
+// real-time safe: the trial builds and runs a decimator of each candidate, about a millisecond
+// in all, and takes a lock for a few copies.
 DecimatorLayout PlanDecimator(const double* taps, int32_t tapCount, int32_t factor,
                               int32_t maxBlockLength);
 
