@@ -1,7 +1,8 @@
 #include "dsp/polyphase_plan.h"
 
+#include <x86intrin.h>
+
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <initializer_list>
 
@@ -126,18 +127,17 @@ Candidates CandidatesFor(int64_t tapCount, int64_t factor, int64_t maxBlockLengt
   return c;
 }
 
-// Multiply-adds one timing of the trial runs: a few microseconds at any width, long against
-// the clock's resolution.
-constexpr int64_t kTrialWork = int64_t{1} << 16;
-// A piece of the trial keeps at least this many outputs, enough for several passes of the
-// widest kernel.
+// Multiply-adds one timing of the trial runs: some thousands of cycles at any width, long
+// against reading the time-stamp counter.
+constexpr int64_t kTrialWork = int64_t{1} << 14;
+// A piece of the trial keeps at least this many outputs, a whole pass of the widest kernel.
 constexpr int64_t kTrialOutputs = 64;
 // Timings of each candidate, the fastest counting. Past kLargeTrialWork per piece nothing is
 // timed: the passes are long enough for their bookkeeping not to count, and the widest width's
 // shared history does the plain history's arithmetic with fewer loads.
 constexpr int32_t kTrialTimings = 5;
-constexpr int64_t kLargeTrialWork = kTrialWork * 32;
-constexpr int32_t kMostPiecesPerTiming = 64;
+constexpr int64_t kLargeTrialWork = kTrialWork * 128;
+constexpr int32_t kMostPiecesPerTiming = 16;
 // Candidates that do this many times the multiply-adds of the fewest are not tried: running
 // sums over long blocks, where every sample meets every output of the block.
 constexpr int64_t kMostWorkRatio = 8;
@@ -177,14 +177,15 @@ int64_t PieceWork(const DecimatorLayout& layout, const Trial& t) {
   return t.pieceLength * ((t.tapCount + t.pieceLength) / t.factor + 2 * width);
 }
 
-// Seconds `d` takes for one timing of the trial.
-double TimePieces(PolyphaseDecimator* d, const Trial& t) {
+// Time-stamp counter ticks `d` takes for one timing of the trial: a clock of constant rate,
+// read in some tens of cycles, which suits timings this short better than the system's clock
+// (a tenth of a microsecond a tick under some systems).
+uint64_t TimePieces(PolyphaseDecimator* d, const Trial& t) {
   int32_t written = 0;
-  const auto start = std::chrono::steady_clock::now();
+  const uint64_t start = __rdtsc();
   for (int32_t piece = 0; piece < t.piecesPerTiming; ++piece)
     PolyphaseDecimate(d, t.input, t.pieceLength, t.output, &written);
-  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  return took.count();
+  return __rdtsc() - start;
 }
 
 // The fastest candidate; the first (the narrowest width's history) when nothing could be timed.
@@ -206,7 +207,7 @@ DecimatorLayout FastestOf(const Candidates& c, Trial t) {
     if (leastWork < 0 || work < leastWork) leastWork = work;
   }
   PolyphaseDecimator* tried[kMaxCandidates] = {};
-  double fastest[kMaxCandidates] = {};
+  uint64_t fastest[kMaxCandidates] = {};
   for (int32_t i = 0; i < c.count; ++i) {
     if (PieceWork(c.layouts[i], t) > kMostWorkRatio * leastWork) continue;
     // Built for the trial's pieces alone, so that a host's huge block costs no memory here.
@@ -218,8 +219,8 @@ DecimatorLayout FastestOf(const Candidates& c, Trial t) {
   for (int32_t round = 0; round < kTrialTimings; ++round) {
     for (int32_t i = 0; i < c.count; ++i) {
       if (tried[i] == nullptr) continue;
-      const double seconds = TimePieces(tried[i], t);
-      if (round == 0 || seconds < fastest[i]) fastest[i] = seconds;
+      const uint64_t ticks = TimePieces(tried[i], t);
+      if (round == 0 || ticks < fastest[i]) fastest[i] = ticks;
     }
   }
   int32_t best = 0;
