@@ -129,14 +129,15 @@ Candidates CandidatesFor(int64_t tapCount, int64_t factor, int64_t maxBlockLengt
 
 // Multiply-adds one timing of the trial runs: some thousands of cycles at any width, long
 // against reading the time-stamp counter.
-constexpr int64_t kTrialWork = int64_t{1} << 14;
+constexpr int64_t kTrialWork = int64_t{1} << 15;
 // A piece of the trial keeps at least this many outputs, a whole pass of the widest kernel.
 constexpr int64_t kTrialOutputs = 64;
-// Timings of each candidate, the fastest counting. Past kLargeTrialWork per piece nothing is
-// timed: the passes are long enough for their bookkeeping not to count, and the widest width's
-// shared history does the plain history's arithmetic with fewer loads.
-constexpr int32_t kTrialTimings = 5;
-constexpr int64_t kLargeTrialWork = kTrialWork * 128;
+// Rounds, and timings of each candidate in a round, the fastest counting. Past kLargeTrialWork
+// per piece nothing is timed: the passes are long enough for their bookkeeping not to count,
+// and the widest width's shared history does the plain history's arithmetic with fewer loads.
+constexpr int32_t kTrialRounds = 2;
+constexpr int32_t kTimingsPerRound = 2;
+constexpr int64_t kLargeTrialWork = kTrialWork * 64;
 constexpr int32_t kMostPiecesPerTiming = 16;
 // Candidates that do this many times the multiply-adds of the fewest are not tried: running
 // sums over long blocks, where every sample meets every output of the block.
@@ -189,8 +190,9 @@ uint64_t TimePieces(PolyphaseDecimator* d, const Trial& t) {
 }
 
 // The fastest candidate; the first (the narrowest width's history) when nothing could be timed.
-// Every candidate is built first and the rounds of timings go through all of them in turn, so
-// that a stretch of noise on the machine falls on several candidates rather than on one.
+// Every candidate is built first; each round warms one candidate's caches and times it a few
+// times before the next, as a decimator runs on its own, and the rounds go through all of
+// them in turn, so that a stretch of noise on the machine falls on several rather than on one.
 DecimatorLayout FastestOf(const Candidates& c, Trial t) {
   const int64_t outputs = (t.pieceLength + t.factor - 1) / t.factor;
   const int64_t scratchBytes = sizeof(double) * (int64_t{t.pieceLength} + outputs);
@@ -214,13 +216,15 @@ DecimatorLayout FastestOf(const Candidates& c, Trial t) {
     const DecimatorLayout piece =
         LayoutOf(*c.layouts[i].form, *c.layouts[i].kernels, t.tapCount, t.factor, t.pieceLength);
     tried[i] = BuildDecimator(piece, t.taps, t.tapCount, t.factor, t.pieceLength);
-    if (tried[i] != nullptr) TimePieces(tried[i], t);  // caches and branches warmed
   }
-  for (int32_t round = 0; round < kTrialTimings; ++round) {
+  for (int32_t round = 0; round < kTrialRounds; ++round) {
     for (int32_t i = 0; i < c.count; ++i) {
       if (tried[i] == nullptr) continue;
-      const uint64_t ticks = TimePieces(tried[i], t);
-      if (round == 0 || ticks < fastest[i]) fastest[i] = ticks;
+      TimePieces(tried[i], t);  // its caches and branches warmed
+      for (int32_t timing = 0; timing < kTimingsPerRound; ++timing) {
+        const uint64_t ticks = TimePieces(tried[i], t);
+        if ((round == 0 && timing == 0) || ticks < fastest[i]) fastest[i] = ticks;
+      }
     }
   }
   int32_t best = 0;
