@@ -227,14 +227,14 @@ DecimatorLayout FastestOf(const Candidates& c, Trial t) {
       }
     }
   }
-  int32_t best = 0;
+  int32_t best = -1;
   for (int32_t i = 0; i < c.count; ++i) {
     if (tried[i] == nullptr) continue;
-    if (tried[best] == nullptr || fastest[i] < fastest[best]) best = i;
+    if (best < 0 || fastest[i] < fastest[best]) best = i;
     DestroyPolyphaseDecimator(tried[i]);
   }
   AlignedFree(scratch);
-  return c.layouts[best];
+  return c.layouts[best < 0 ? 0 : best];
 }
 
 // The widest width's shared history, or the last candidate (the widest width's) without it.
