@@ -111,6 +111,10 @@ ObjectRun::~ObjectRun() {
   if (decimator_ != nullptr) DestroyPolyphaseDecimator(decimator_);
 }
 
+int64_t ObjectRun::Bytes() const {
+  return PolyphaseDecimatorBytes(case_.taps, case_.factor, case_.blockLength);
+}
+
 void ObjectRun::Block() {
   double* out = NextInput();
   int32_t written = 0;

@@ -95,12 +95,17 @@ class ModuleRun : public BlockRun {
   bool ready_ = false;
 };
 
-// The polyphase decimator built for the case's block at the width in use.
+// The polyphase decimator built for the case's block, in the form and width forced or chosen.
 class ObjectRun : public BlockRun {
  public:
   ObjectRun(const DecimationCase& c, const std::vector<double>& audio, Buffers buffers);
   ~ObjectRun() override;
   bool Ready() const { return decimator_ != nullptr; }
+  // The form and the width (doubles per vector) it runs, and the most bytes a decimator of
+  // its arguments may take.
+  int32_t Form() const { return PolyphaseDecimatorForm(decimator_); }
+  int32_t Width() const { return PolyphaseDecimatorWidth(decimator_); }
+  int64_t Bytes() const;
   void Block() override;
   const double* Outputs() const override { return outputs_; }
 

@@ -1,14 +1,18 @@
 // The native benchmark, in input samples per second unless said otherwise:
 //   port_limit/WIDTH      register-only multiply-add chains (tap-outputs per second)
 //   add_latency           dependent additions (additions per second)
+//   clock                 dependent integer additions, one a cycle (cycles per second)
 //   module[_inplace]/...  the module loaded from its file, driven through its table
-//   object[_inplace|_sse2|_avx2|_avx512]/...  the polyphase decimator (widest width, or forced)
+//   object[_inplace|_sse2|_avx2|_avx512]/...  the polyphase decimator (its own choice, or the
+//                         width forced and the form chosen); counters form and width: the ones
+//                         it chose (DecimationForm, doubles per vector)
+//   forced_FORM_WIDTH/... the polyphase decimator with form and width forced
 //   literal/...           FirFilterOne for every sample, then Subsample
 //   liquid/...            liquid-dsp's float firdecim_rrrf (Debian's build: a scalar dot product)
 // for TAPS/FACTOR/BLOCK: the main cases (blocks of 1024, or 1000 at factor 200) and the short
-// blocks (there the narrower widths forced beside the widest). Each decimator's output is compared bit for bit with the literal path's before it is
-// timed (counter bits_ok); the polyphase decimator reports the bytes it holds (bytes), the
-// module the heap bytes its start took (start_bytes).
+// blocks (there the narrower widths forced beside the widest). Each decimator's output is compared
+// bit for bit with the literal path's before it is timed (counter bits_ok); the polyphase decimator
+// reports the bytes it holds (bytes), the module the heap bytes its start took (start_bytes).
 //   vantrell_bench MODULE_FILE [Google Benchmark flags]
 //   vantrell_bench --cases        prints the main cases as TAPS:FACTOR:BLOCK_LENGTH, one a line
 //   vantrell_bench --processor    prints the processor's name
@@ -21,6 +25,7 @@
 
 #include "bench/decimation_runs.h"
 #include "bench/port_limits.h"
+#include "dsp/decimation_choice.h"
 #include "dsp/fir_decimator.h"
 
 namespace bench {
@@ -42,13 +47,19 @@ void Count(benchmark::State& state, const DecimationCase& c) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * c.blockLength);
 }
 
-// Restores the widest width when a forced one is done with.
-class ForcedWidth {
+// Chooses freely again when a forced form or width is done with.
+class Forced {
  public:
-  explicit ForcedWidth(FirDecimatorWidth width) { SelectFirDecimatorWidth(width); }
-  ~ForcedWidth() { SelectFirDecimatorWidth(FirDecimatorWidthWidest); }
-  ForcedWidth(const ForcedWidth&) = delete;
-  ForcedWidth& operator=(const ForcedWidth&) = delete;
+  explicit Forced(DecimationChoice choice) {
+    SelectFirDecimatorWidth(choice.width);
+    SelectDecimationForm(choice.form);
+  }
+  ~Forced() {
+    SelectFirDecimatorWidth(FirDecimatorWidthWidest);
+    SelectDecimationForm(DecimationFormChosen);
+  }
+  Forced(const Forced&) = delete;
+  Forced& operator=(const Forced&) = delete;
 };
 
 template <class Run>
@@ -71,9 +82,9 @@ void RunModule(benchmark::State& state, const host::Module* module, DecimationCa
   TimeBlocks(state, run, c);
 }
 
-void RunObject(benchmark::State& state, DecimationCase c, FirDecimatorWidth width,
+void RunObject(benchmark::State& state, DecimationCase c, DecimationChoice choice,
                Buffers buffers) {
-  const ForcedWidth forced(width);
+  const Forced forced(choice);
   ObjectRun check(c, Audio(), buffers);
   ObjectRun run(c, Audio(), buffers);
   if (!run.Ready()) {
@@ -83,8 +94,9 @@ void RunObject(benchmark::State& state, DecimationCase c, FirDecimatorWidth widt
   // The literal path takes a second per block of the longest filter: one block is checked.
   const int32_t checked = c.taps >= kLongFilter ? 1 : kCheckedBlocks;
   state.counters["bits_ok"] = SameBitsAsLiteral(check, c, Audio(), checked) ? 1 : 0;
-  state.counters["bytes"] =
-      static_cast<double>(PolyphaseDecimatorBytes(c.taps, c.factor, c.blockLength));
+  state.counters["bytes"] = static_cast<double>(run.Bytes());
+  state.counters["form"] = run.Form();
+  state.counters["width"] = run.Width();
   TimeBlocks(state, run, c);
 }
 
@@ -134,17 +146,41 @@ void RunLoadLimit(benchmark::State& state, bool aligned) {
                           kPortLimitChains * 8);
 }
 
-void RunAddLatency(benchmark::State& state) {
+// Four additions per iteration.
+void RunAdds(benchmark::State& state, void (*loop)(int64_t)) {
   for (auto _ : state)
-    DependentAdds(kLoopIterations);
-  // Four additions per iteration.
+    loop(kLoopIterations);
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLoopIterations * 4);
 }
 
-void Register(const char* runner, const DecimationCase& c,
-              void (*function)(benchmark::State&, DecimationCase, FirDecimatorWidth, Buffers),
-              FirDecimatorWidth width, Buffers buffers) {
-  benchmark::RegisterBenchmark(CaseName(runner, c).c_str(), function, c, width, buffers);
+void Register(const std::string& runner, const DecimationCase& c, DecimationChoice choice,
+              Buffers buffers = Buffers::kApart) {
+  benchmark::RegisterBenchmark(CaseName(runner.c_str(), c).c_str(), RunObject, c, choice, buffers);
+}
+
+// Each width this processor runs forced, the form chosen at it.
+void RegisterWidths(const DecimationCase& c) {
+  for (FirDecimatorWidth width :
+       {FirDecimatorWidthSse2, FirDecimatorWidthAvx2, FirDecimatorWidthAvx512}) {
+    if (FirDecimatorWidthAvailable(width)) {
+      Register(std::string("object_") + DecimationWidthName(width), c,
+               DecimationChoice{DecimationFormChosen, width});
+    }
+  }
+}
+
+// Every form at every width this processor runs, forced, beside the object's own choice.
+void RegisterForcedForms(const DecimationCase& c) {
+  for (FirDecimatorWidth width :
+       {FirDecimatorWidthSse2, FirDecimatorWidthAvx2, FirDecimatorWidthAvx512}) {
+    if (!FirDecimatorWidthAvailable(width)) continue;
+    for (DecimationForm form :
+         {DecimationFormHistory, DecimationFormShared, DecimationFormRunningSums}) {
+      const std::string runner =
+          std::string("forced_") + DecimationFormName(form) + "_" + DecimationWidthName(width);
+      Register(runner, c, DecimationChoice{form, width});
+    }
+  }
 }
 
 void RegisterAll(const host::Module* module) {
@@ -156,39 +192,29 @@ void RegisterAll(const host::Module* module) {
     benchmark::RegisterBenchmark("load_limit/avx512_aligned", RunLoadLimit, true);
     benchmark::RegisterBenchmark("load_limit/avx512_straddling", RunLoadLimit, false);
   }
-  benchmark::RegisterBenchmark("add_latency", RunAddLatency);
+  benchmark::RegisterBenchmark("add_latency", RunAdds, DependentAdds);
+  benchmark::RegisterBenchmark("clock", RunAdds, DependentIntegerAdds);
 
-  const struct {
-    const char* runner;
-    FirDecimatorWidth width;
-  } forced[] = {{"object_sse2", FirDecimatorWidthSse2},
-                {"object_avx2", FirDecimatorWidthAvx2},
-                {"object_avx512", FirDecimatorWidthAvx512}};
+  const DecimationChoice chosen{DecimationFormChosen, FirDecimatorWidthWidest};
   for (const DecimationCase& c : MainCases()) {
     for (Buffers buffers : {Buffers::kApart, Buffers::kInPlace}) {
       const bool inPlace = buffers == Buffers::kInPlace;
       benchmark::RegisterBenchmark(CaseName(inPlace ? "module_inplace" : "module", c).c_str(),
                                    RunModule, module, c, buffers);
-      Register(inPlace ? "object_inplace" : "object", c, RunObject, FirDecimatorWidthWidest,
-               buffers);
+      Register(inPlace ? "object_inplace" : "object", c, chosen, buffers);
     }
-    for (const auto& f : forced) {
-      if (FirDecimatorWidthAvailable(f.width))
-        Register(f.runner, c, RunObject, f.width, Buffers::kApart);
-    }
+    RegisterWidths(c);
+    RegisterForcedForms(c);
     benchmark::RegisterBenchmark(CaseName("literal", c).c_str(), RunLiteral, c);
     benchmark::RegisterBenchmark(CaseName("liquid", c).c_str(), RunLiquid, c);
   }
-  Register("object", DecimationCase{kLongFilter, 2, 1024}, RunObject, FirDecimatorWidthWidest,
-           Buffers::kApart);
+  Register("object", DecimationCase{kLongFilter, 2, 1024}, chosen);
   for (const DecimationCase& main : MainCases()) {
     for (int32_t block : ShortBlocks()) {
       const DecimationCase c{main.taps, main.factor, block};
-      Register("object", c, RunObject, FirDecimatorWidthWidest, Buffers::kApart);
-      for (const auto& f : forced) {
-        if (f.width != FirDecimatorWidthAvx512 && FirDecimatorWidthAvailable(f.width))
-          Register(f.runner, c, RunObject, f.width, Buffers::kApart);
-      }
+      Register("object", c, chosen);
+      RegisterWidths(c);
+      RegisterForcedForms(c);
       if (block % c.factor == 0) {
         benchmark::RegisterBenchmark(CaseName("module", c).c_str(), RunModule, module, c,
                                      Buffers::kApart);

@@ -43,6 +43,18 @@ void DependentAdds(int64_t iterations) {
       : "xmm0", "xmm1", "cc");
 }
 
+void DependentIntegerAdds(int64_t iterations) {
+  int64_t sum = 0;
+  const int64_t step = 1;
+  asm volatile(
+      "1:\n"
+      "add %2, %1\n add %2, %1\n add %2, %1\n add %2, %1\n"
+      "dec %0\n jnz 1b\n"
+      : "+r"(iterations), "+r"(sum)
+      : "r"(step)
+      : "cc");
+}
+
 const char* ProcessorName() {
   static char name[49] = "unknown";
   unsigned words[12];

@@ -25,6 +25,10 @@ void LoadLimitLoopAvx512(int64_t iterations, const double* samples, bool aligned
 // `iterations` additions, each waiting for the one before: the adder's latency.
 void DependentAdds(int64_t iterations);
 
+// `iterations` integer additions, each waiting for the one before. An integer addition takes
+// one cycle on every x86 processor, so their rate is the clock the core runs at.
+void DependentIntegerAdds(int64_t iterations);
+
 // The processor's name as it reports itself (CPUID brand string), or "unknown".
 const char* ProcessorName();
 

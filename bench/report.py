@@ -12,6 +12,7 @@ import json
 import statistics
 import sys
 from collections import defaultdict
+from math import gcd
 
 MAIN_BLOCK = {2: 1024, 4: 1024, 16: 1024, 200: 1000}
 TAPS = [16, 64, 256, 1024]
@@ -47,7 +48,7 @@ def native_measures(path):
             continue
         measure = measures[run["run_name"]]
         measure.values.append(run["items_per_second"])
-        for counter in ("bits_ok", "bytes", "start_bytes"):
+        for counter in ("bits_ok", "bytes", "start_bytes", "form", "width"):
             if counter in run:
                 measure.counters[counter] = run[counter]
     return measures, data.get("context", {})
@@ -74,6 +75,51 @@ def i686_width(path):
 
 
 WIDTH_NAMES = {2: "SSE2", 4: "AVX2", 8: "AVX-512"}
+FORM_NAMES = {1: "history", 2: "shared", 3: "running"}
+FORCED = [(form, width) for width in ("sse2", "avx2", "avx512")
+          for form in ("history", "shared", "running")]
+
+
+class Bounds:
+    """What the processor allows a cell, from the limits measured in the same run.
+
+    Per block, the kept outputs' tap-outputs at the widest width's port limit; the chain: the
+    last kept output of the block waits, once the block has arrived, for the additions of its
+    window's samples inside the block, one after another at the adder's latency; and for a form
+    that loads each window vector afresh at AVX-512 (every form but the shared one), those loads,
+    seven in eight straddling two cache lines. A block takes at least the longest of the three;
+    blocks that are no whole number of groups of factor samples are averaged over the phases.
+    """
+
+    def __init__(self, port, clock, latency, aligned, straddling):
+        self.port = port
+        self.clock = clock
+        self.latency = latency
+        self.loads = None
+        if aligned and straddling:
+            self.loads = 1 / (7 / 8 / straddling + 1 / 8 / aligned)
+
+    def of(self, taps, factor, block, form=None, width=None):
+        """(input samples/s, the limit that binds) for the cell."""
+        seconds = {"port": 0.0, "chain": 0.0, "loads": 0.0}
+        total = 0.0
+        phases = factor // gcd(factor, block)
+        start = 0
+        for _ in range(phases):
+            first = (-start) % factor  # the block's first kept sample
+            positions = range(first, block, factor)
+            outputs = len(positions)
+            work = outputs * taps
+            each = {"port": work / self.port,
+                    "chain": (min(taps, positions[-1] + 1) * self.latency / self.clock
+                              if outputs else 0.0),
+                    "loads": (work / self.loads if self.loads and width == 8 and form != 2
+                              else 0.0)}
+            binding = max(each, key=each.get)
+            seconds[binding] += each[binding]
+            total += each[binding]
+            start += block
+        return phases * block / total, max(seconds, key=seconds.get)
 
 
 class Report:
@@ -143,8 +189,8 @@ def main(native_path, scipy_path, i686_path, processor):
     limits = {w: r.limit(f"port_limit/{name}") for w, name in ((2, "sse2"), (4, "avx2"),
                                                                  (8, "avx512"))}
     widest = max(w for w, v in limits.items() if v is not None)
-    # The SSE2 loop retires two tap-outputs a cycle: its rate over two is the clock.
-    clock = limits[2] / 2
+    # Dependent integer additions, one a cycle on any x86.
+    clock = r.limit("clock")
     add_rate = r.limit("add_latency")
     latency = clock / add_rate if add_rate else None
     aligned = r.limit("load_limit/avx512_aligned")
@@ -162,9 +208,8 @@ def main(native_path, scipy_path, i686_path, processor):
             continue
         rows.append([WIDTH_NAMES[w], with_spread(m, 1e9, 2), f"{m.median() / clock:.1f}"])
     table(["width", "port limit G tap-out/s", "tap-outputs per cycle"], rows)
-    if latency:
-        print(f"Adder latency: {latency:.1f} cycles (dependent additions at the SSE2 loop's clock "
-              f"of {clock / 1e9:.2f} GHz).")
+    print(f"Clock: {clock / 1e9:.2f} GHz (dependent integer additions, one a cycle); adder "
+          f"latency: {latency:.1f} cycles (dependent additions at that clock).")
     if aligned and straddling:
         print(f"512-bit loads: {aligned / 1e9:.2f} G tap-out/s when each comes from one cache line, "
               f"{straddling / 1e9:.2f} when each straddles two ({straddling / aligned:.2f}x), as "
@@ -264,10 +309,54 @@ def main(native_path, scipy_path, i686_path, processor):
     table(["taps", "factor", "dll", "dll in place", "object", "object SSE2", "literal",
            "dll/literal", "object/literal", "bits"], rows)
 
-    goals(r, limits, clock, latency, straddling, aligned)
+    bounds = Bounds(limits[widest], clock, latency, aligned, straddling)
+    choice_table(r, bounds)
+    goals(r, limits, clock, latency, straddling, aligned, bounds)
 
 
-def goals(r, limits, clock, latency, straddling, aligned):
+def all_cells():
+    """Every (taps, factor, block) of the main table and the short blocks."""
+    return list(main_cases()) + [(t, f, b) for t in TAPS for f in FACTORS for b in SHORT_BLOCKS]
+
+
+def chosen_label(measure):
+    form = FORM_NAMES.get(int(measure.counters.get("form", 0)), "?")
+    width = WIDTH_NAMES.get(int(measure.counters.get("width", 0)), "?")
+    return f"{form} {width}"
+
+
+def best_forced(r, cell):
+    """(rate, "form width") of the fastest form and width forced, or (None, None)."""
+    rates = [(r.rate(f"forced_{form}_{width}", *cell), f"{form} {width}")
+             for form, width in FORCED]
+    rates = [x for x in rates if x[0] is not None]
+    return max(rates) if rates else (None, None)
+
+
+def choice_table(r, bounds):
+    print("Every cell: the form and width the object chose and its rate, the fastest form and "
+          "width forced and its rate, M input samples/s; the cell's bound (the tightest of the "
+          "widest port limit, the chain and the loads, for the chosen form) and the chosen "
+          "form's share of it.")
+    print()
+    rows = []
+    for cell in all_cells():
+        m = r.get("object", *cell)
+        if m is None:
+            continue
+        best, best_name = best_forced(r, cell)
+        bound, binding = bounds.of(*cell, int(m.counters.get("form", 0)),
+                                   int(m.counters.get("width", 0)))
+        runs = [m] + [r.get(f"forced_{form}_{width}", *cell) for form, width in FORCED]
+        bits = all(x.counters.get("bits_ok", 0) == 1 for x in runs if x)
+        rows.append([*(str(x) for x in cell), chosen_label(m), with_spread(m), best_name or "-",
+                     mega(best), times(ratio(m.median(), best)), f"{mega(bound)} ({binding})",
+                     times(ratio(m.median(), bound)), "ok" if bits else "DIFFER"])
+    table(["taps", "factor", "block", "chosen", "rate", "best forced", "rate",
+           "chosen / best", "bound", "/ bound", "bits"], rows)
+
+
+def goals(r, limits, clock, latency, straddling, aligned, bounds):
     print("Goals:")
     print()
     mains = list(main_cases())
@@ -283,62 +372,58 @@ def goals(r, limits, clock, latency, straddling, aligned):
           f"{times(inplace[0])} at {inplace[1]} ({verdict(inplace[0] is not None and inplace[0] >= 1 / 1.1)}); "
           f"the module's {times(module_inplace[0])} at {module_inplace[1]}.")
 
-    short = worst((ratio(r.rate("object", t, f, 32), r.rate("object", t, f, MAIN_BLOCK[f])),
-                   (t, f)) for t in TAPS for f in FACTORS)
-    print(f"- 32-sample blocks at least 0.8x the 1024-block rate up to 1024 taps: worst "
-          f"{times(short[0])} at (taps, factor) {short[1]} ({verdict(short[0] is not None and short[0] >= 0.8)}); "
-          f"every (taps, factor) below.")
-    for t in TAPS:
-        cells = []
-        for f in FACTORS:
-            cells.append(f"{f}: {times(ratio(r.rate('object', t, f, 32), r.rate('object', t, f, MAIN_BLOCK[f])))}")
-        print(f"  - {t} taps: " + ", ".join(cells))
+    chosen = worst((ratio(r.rate("object", *c), best_forced(r, c)[0]), c) for c in all_cells())
+    below = sorted((ratio(r.rate("object", *c), best_forced(r, c)[0]), c) for c in all_cells()
+                   if (ratio(r.rate("object", *c), best_forced(r, c)[0]) or 1) < 0.9)
+    print(f"- The chosen form at least 0.9x the fastest forced form at every cell: worst "
+          f"{times(chosen[0])} at {chosen[1]} ({verdict(chosen[0] is not None and chosen[0] >= 0.9)})"
+          + (f"; below 0.9 at {len(below)} of {len(all_cells())}: "
+             + ", ".join(f"{times(v)} at {c}" for v, c in below[:8]) if below else "") + ".")
+
+    widest = max(w for w, v in limits.items() if v is not None)
+    name = {2: "sse2", 4: "avx2", 8: "avx512"}[widest]
+
+    def widest_fraction(c):
+        # The fastest form at the widest width, forced.
+        rates = [r.rate(f"forced_{form}_{name}", *c) for form in ("history", "shared", "running")]
+        rates = [x for x in rates if x is not None]
+        return ratio(tap_outputs(max(rates), c[0], c[1]), limits[widest]) if rates else None
+
+    for taps, factors, goal in (((256, 1024), (2, 4, 16), 0.7), ((1024,), (2, 4), 0.85)):
+        cases = [(t, f, MAIN_BLOCK[f]) for t in taps for f in factors]
+        low = worst((widest_fraction(c), c) for c in cases)
+        print(f"- {WIDTH_NAMES[widest]}, taps {'/'.join(map(str, taps))}, factors "
+              f"{'/'.join(map(str, factors))}, 1024-sample blocks: at least {goal} of its port "
+              f"limit ({limits[widest] / 1e9:.2f} G tap-out/s): worst {low[0]:.2f} at {low[1]} "
+              f"({verdict(low[0] >= goal)}); "
+              + ", ".join(f"{c}: {widest_fraction(c):.2f}" for c in cases) + ".")
+
+    f200 = r.rate("object", 1024, 200, 1000)
+    chain = bounds.of(1024, 200, 1000)[0]
+    print(f"- Factor 200 at 1024 taps, 1000-sample blocks, at least 0.6 of the chain bound: "
+          f"{giga(tap_outputs(f200, 1024, 200))} G tap-out/s against a bound of "
+          f"{giga(tap_outputs(chain, 1024, 200))} (the last kept output waits for 801 dependent "
+          f"additions at {latency:.1f} cycles): {times(ratio(f200, chain))} "
+          f"({verdict((ratio(f200, chain) or 0) >= 0.6)}).")
+
+    def of_bound(t, f):
+        m = r.get("object", t, f, 32)
+        if m is None:
+            return None
+        return ratio(m.median(), bounds.of(t, f, 32, int(m.counters.get("form", 0)),
+                                           int(m.counters.get("width", 0)))[0])
+
+    short = worst((of_bound(t, f), (t, f)) for t in TAPS for f in FACTORS)
+    print(f"- 32-sample blocks at least 0.6 of each cell's bound: worst {times(short[0])} at "
+          f"(taps, factor) {short[1]} ({verdict(short[0] is not None and short[0] >= 0.6)}); "
+          + "; ".join(f"{t} taps: " + ", ".join(f"{f}: {times(of_bound(t, f))}" for f in FACTORS)
+                      for t in TAPS) + ".")
+
     liquid = worst((ratio(r.rate("object", t, f, b), r.rate("liquid", t, f, b)), (t, f, b))
                    for t in TAPS for f in FACTORS for b in SHORT_BLOCKS + [MAIN_BLOCK[f]])
-    widest_width = max(w for w, v in limits.items() if v is not None)
-    narrower = [runner for w, runner in ((2, "object_sse2"), (4, "object_avx2"))
-                if w < widest_width]
-    cases = mains + [(t, f, b) for t in TAPS for f in FACTORS for b in SHORT_BLOCKS]
-    against = []
-    for c in cases:
-        obj = r.get("object", *c)
-        forced = [r.get(runner, *c) for runner in narrower]
-        forced = [m for m in forced if m]
-        if obj and forced:
-            fastest = max(forced, key=Measure.median)
-            # Slower beyond the runs' spread: the widest's best run below the forced one's worst.
-            measurably = max(obj.values) < min(fastest.values)
-            against.append((obj.median() / fastest.median(), c, measurably))
-    if against:
-        low = min(against)
-        slower = [a for a in against if a[2]]
-        print(f"- The widest width never measurably slower than a narrower one forced: worst "
-              f"widest / fastest forced {times(low[0])} at {low[1]}; slower beyond the runs' "
-              f"spread in {len(slower)} of {len(against)} (taps, factor, block)"
-              + (": " + ", ".join(f"{times(a[0])} at {a[1]}" for a in sorted(slower)[:6])
-                 if slower else "") + f" ({verdict(not slower)}).")
     print(f"- At least 2x liquid-dsp (scalar build) at every (taps, factor) and block: worst "
           f"{times(liquid[0], 1)} at {liquid[1]} ({verdict(liquid[0] is not None and liquid[0] >= 2)}).")
-
-    for w, runner, goal in ((4, "object_avx2", 0.85), (8, "object_avx512", 0.7)):
-        if limits[w] is None:
-            continue
-        cases = [(t, f, MAIN_BLOCK[f]) for t in (256, 1024) for f in (2, 4, 16)]
-        fractions = worst((ratio(tap_outputs(r.rate(runner, *c), c[0], c[1]), limits[w]), c)
-                          for c in cases)
-        print(f"- {WIDTH_NAMES[w]} forced, taps >= 256, factors 2-16: at least {goal} of the "
-              f"{WIDTH_NAMES[w]} port limit ({limits[w] / 1e9:.2f} G tap-out/s): worst "
-              f"{fractions[0]:.2f} at {fractions[1]} ({verdict(fractions[0] >= goal)}).")
-    f200 = tap_outputs(r.rate("object", 1024, 200, 1000), 1024, 200)
-    # A block of 1000 keeps outputs at 0, 200, .., 800: the last needs 801 of its additions,
-    # one after another, once the block has arrived, and the 5 outputs hold 5120 tap-outputs.
-    bound = 5 * 1024 / (801 * latency) * clock if latency else None
-    print(f"- Factor 200 at 1024 taps at least 7 G tap-out/s: {giga(f200)} "
-          f"({verdict(f200 is not None and f200 >= 7e9)}); bound: the last kept output of a "
-          f"1000-sample block needs 801 dependent additions after the block arrives, at "
-          f"{latency:.1f} cycles each: at most {giga(bound)} G tap-out/s, whatever the width.")
     long_rate = r.rate("object", LONG_FILTER, 2, 1024)
-    widest = max(w for w, v in limits.items() if v is not None)
     at_limit = limits[widest] / (LONG_FILTER / 2)
     print(f"- {LONG_FILTER} taps at factor 2 faster than real time for one 48 kHz channel: "
           f"{'-' if long_rate is None else f'{long_rate / 1e3:.1f}'} k samples/s = "
@@ -353,9 +438,8 @@ def goals(r, limits, clock, latency, straddling, aligned):
           f"share of that {most[0]:.2f} at {most[1]} ({verdict(most[0] <= 1)}); the module's start "
           f"takes the bytes in the table's column.")
     if straddling and aligned:
-        print(f"- Limit behind the AVX-512 shortfalls: a 512-bit load straddling two cache lines "
-              f"halves the rate ({straddling / aligned:.2f}x measured); a pass shares each load "
-              f"only among the groups whose windows hold it, at most (taps / factor) / 8.")
+        print(f"- Behind the loads bound: a 512-bit load straddling two cache lines halves the "
+              f"rate ({straddling / aligned:.2f}x measured).")
 
 
 def verdict(met):

@@ -3,12 +3,13 @@
 #include <atomic>
 
 #include "dsp/cpu_features.h"
+#include "dsp/decimation_choice.h"
 #include "dsp/fir_decimator_kernel.h"
 
 namespace {
 
-// The width chosen by SelectFirDecimatorWidth, or Widest until then.
-std::atomic<int32_t> selectedWidth{FirDecimatorWidthWidest};
+// The width chosen by SelectFirDecimatorWidth (Widest: none forced), or -1 until then.
+std::atomic<int32_t> selectedWidth{-1};
 
 FirDecimatorWidth DetectWidest() {
   const VectorSupport support = DetectVectorSupport();
@@ -40,14 +41,21 @@ FirDecimatorWidth SelectFirDecimatorWidth(FirDecimatorWidth width) {
   const FirDecimatorWidth chosen =
       width != FirDecimatorWidthWidest && FirDecimatorWidthAvailable(width) ? width
                                                                             : WidestAvailable();
-  selectedWidth.store(chosen, std::memory_order_relaxed);
+  selectedWidth.store(width == FirDecimatorWidthWidest ? width : chosen, std::memory_order_relaxed);
   return chosen;
 }
 
-FirDecimatorWidth FirDecimatorWidthInUse() {
+FirDecimatorWidth FirDecimatorWidthForced() {
   const int32_t selected = selectedWidth.load(std::memory_order_relaxed);
-  if (selected == FirDecimatorWidthWidest) return WidestAvailable();
-  return static_cast<FirDecimatorWidth>(selected);
+  if (selected >= 0) return static_cast<FirDecimatorWidth>(selected);
+  const FirDecimatorWidth named = EnvironmentDecimationChoice().width;
+  if (named == FirDecimatorWidthWidest || FirDecimatorWidthAvailable(named)) return named;
+  return WidestAvailable();
+}
+
+FirDecimatorWidth FirDecimatorWidthInUse() {
+  const FirDecimatorWidth forced = FirDecimatorWidthForced();
+  return forced == FirDecimatorWidthWidest ? WidestAvailable() : forced;
 }
 
 const DecimationKernels& KernelsInUse() {

@@ -17,11 +17,17 @@ bool FirDecimatorWidthAvailable(FirDecimatorWidth width);
 
 // Chooses, for the whole process, the width of the decimators built later: `width` when
 // it is available, otherwise the widest available one. Returns the width now in use (never
-// Widest). Until it is called the widest available width is used. Meant for tests and
-// benchmarks that compare the widths; call it while no other thread decimates.
+// Widest). Until it is called the width VANTRELL_DECIMATION names is used, or else the widest
+// available (see dsp/decimation_choice.h). Meant for tests and benchmarks that compare the
+// widths; call it while no other thread decimates.
 FirDecimatorWidth SelectFirDecimatorWidth(FirDecimatorWidth width);
 
 // The width in use now (never Widest).
 FirDecimatorWidth FirDecimatorWidthInUse();
+
+// The width forced now, by SelectFirDecimatorWidth or VANTRELL_DECIMATION: a polyphase
+// decimator then runs at exactly that width. Widest when none is forced, and then a polyphase
+// decimator may run a narrower width where that is faster.
+FirDecimatorWidth FirDecimatorWidthForced();
 
 #endif  // VANTRELL_DSP_FIR_DECIMATOR_H_

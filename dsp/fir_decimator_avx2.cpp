@@ -59,5 +59,5 @@ const DecimationKernels Avx2Kernels = {Avx2Lanes::kWidth,
                                        Avx2Lanes::kPhaseGroups,
                                        SplitIntoPhases<Avx2Lanes>,
                                        DecimateFromHistory<Avx2Lanes>,
-                                       nullptr,
+                                       DecimateFromHistoryShared<Avx2Lanes>,
                                        AdvanceRunningSums<Avx2Lanes>};

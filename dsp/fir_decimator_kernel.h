@@ -69,7 +69,6 @@ struct DecimationKernels {
   int32_t passVectors;  // vectors of outputs a pass from the history runs side by side
   void (*splitIntoPhases)(const PolyphaseSplitJob& job);
   void (*fromHistory)(const PhaseJob& job);
-  // Null where the vector loads are cheap enough not to be shared.
   void (*fromHistoryShared)(const SharedPhaseJob& job);
   void (*runningSums)(const RunningJob& job);
 };

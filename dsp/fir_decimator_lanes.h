@@ -19,8 +19,7 @@
 //   Add(a, b), Mul(a, b)          one rounding per lane
 //   Broadcast(p)                  *p in every lane
 //   Load(p)                       lane l is p[l]
-//   FirstLanes(n)                 the mask of lanes 0 .. n-1, 0 < n < kWidth (SharedPass, for
-//                                 AVX-512 alone, takes 0 <= n <= kWidth)
+//   FirstLanes(n)                 the mask of lanes 0 .. n-1, 0 <= n <= kWidth
 //   LoadFirst(p, mask)            lane l is p[l] for the lanes of mask, nothing else is read
 //   StoreFirst(p, v, mask)        lane l to p[l] for the lanes of mask, nothing else is written
 //   LoadColumns(rows, i, out)     lane l of out[c] is rows[l][i + c], c < kWidth

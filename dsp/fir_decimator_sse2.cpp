@@ -8,7 +8,7 @@ namespace {
 
 struct Sse2Lanes {
   using Vector = __m128d;
-  using Mask = int;  // a partial vector is always its first lane
+  using Mask = int;  // how many of the two lanes a partial load reads: 0, 1 or 2
   static constexpr int kWidth = 2;
   // From the phases a pass holds only its accumulators, the tap and a product: eight fit in
   // x86-64's sixteen registers.
@@ -19,9 +19,18 @@ struct Sse2Lanes {
   static Vector Mul(Vector a, Vector b) { return _mm_mul_pd(a, b); }
   static Vector Broadcast(const double* p) { return _mm_load1_pd(p); }
   static Vector Load(const double* p) { return _mm_loadu_pd(p); }
-  static Mask FirstLanes(int) { return 1; }
-  static Vector LoadFirst(const double* p, Mask) { return _mm_load_sd(p); }
-  static void StoreFirst(double* p, Vector v, Mask) { _mm_store_sd(p, v); }
+  static Mask FirstLanes(int n) { return n; }
+  static Vector LoadFirst(const double* p, Mask lanes) {
+    if (lanes >= kWidth) return _mm_loadu_pd(p);
+    return lanes == 1 ? _mm_load_sd(p) : _mm_setzero_pd();
+  }
+  static void StoreFirst(double* p, Vector v, Mask lanes) {
+    if (lanes >= kWidth) {
+      _mm_storeu_pd(p, v);
+    } else if (lanes == 1) {
+      _mm_store_sd(p, v);
+    }
+  }
   static void LoadColumns(const double* const rows[kWidth], int32_t i, Vector out[kWidth]) {
     const Vector row0 = _mm_loadu_pd(rows[0] + i);
     const Vector row1 = _mm_loadu_pd(rows[1] + i);
@@ -43,5 +52,5 @@ const DecimationKernels Sse2Kernels = {Sse2Lanes::kWidth,
                                        Sse2Lanes::kPhaseGroups,
                                        SplitIntoPhases<Sse2Lanes>,
                                        DecimateFromHistory<Sse2Lanes>,
-                                       nullptr,
+                                       DecimateFromHistoryShared<Sse2Lanes>,
                                        AdvanceRunningSums<Sse2Lanes>};

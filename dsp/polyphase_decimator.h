@@ -15,15 +15,20 @@
 
 #include <cstdint>
 
+#include "dsp/decimation_choice.h"
 #include "dsp/primitive_status.h"
 
 // Opaque; created by CreatePolyphaseDecimator, released by DestroyPolyphaseDecimator.
 struct PolyphaseDecimator;
 
 // Builds a decimator with a silent history whose next output is the next run's first sample.
-// It keeps the vector width in use when it is built (SelectFirDecimatorWidth), or a narrower
-// one where that runs its form faster, and the form that suits the largest block: the samples
-// in polyphase form, or for short blocks each output's running sum.
+// Its form (the samples in polyphase form, read plainly or shared, or each output's running
+// sum) and its vector width are the ones forced (VANTRELL_DECIMATION, SelectDecimationForm and
+// SelectFirDecimatorWidth: dsp/decimation_choice.h), or else the fastest on this processor for
+// blocks of maxBlockLength among those within the memory bound below: each candidate is timed
+// for some microseconds (under a millisecond in all), once per process for the same arguments;
+// filters too long to time take the widest width's shared history. Every choice gives the same
+// bits.
 //   decimator:      written with the new handle on success, untouched otherwise
 //   taps:           [size: tapCount] in designed order, read only during the call
 //   tapCount:       N >= 1
@@ -32,7 +37,7 @@ struct PolyphaseDecimator;
 // Returns StatusOk, StatusNullPointer (decimator or taps null), StatusBadFirLength (N <= 0),
 // StatusBadFactor (factor <= 0), StatusBadSize (maxBlockLength <= 0) or StatusNoMemory (the
 // block does not fit in a signed 32-bit byte count, or the heap refuses), checked in that
-// order. Not real-time safe: it allocates.
+// order. Not real-time safe: it allocates and runs the trial.
 int32_t CreatePolyphaseDecimator(PolyphaseDecimator** decimator, const double* taps,
                                  int32_t tapCount, int32_t factor, int32_t maxBlockLength);
 
@@ -57,6 +62,10 @@ int32_t PolyphaseDecimate(PolyphaseDecimator* decimator, const double* src, int3
 // -1 for a null or foreign handle.
 int32_t PolyphaseDecimatorPhase(const PolyphaseDecimator* decimator);
 
+// The form and the width the decimator runs; Chosen and Widest for a null or foreign handle.
+DecimationForm PolyphaseDecimatorForm(const PolyphaseDecimator* decimator);
+FirDecimatorWidth PolyphaseDecimatorWidth(const PolyphaseDecimator* decimator);
+
 // Starts the stream again: a silent history, the next output at the next run's first sample.
 // Allocates nothing. Returns StatusOk, StatusNullPointer or StatusBadContext.
 int32_t ResetPolyphaseDecimator(PolyphaseDecimator* decimator);
@@ -65,8 +74,8 @@ int32_t ResetPolyphaseDecimator(PolyphaseDecimator* decimator);
 // or StatusBadContext (then nothing is freed).
 int32_t DestroyPolyphaseDecimator(PolyphaseDecimator* decimator);
 
-// The bytes a decimator built now with these arguments takes from the heap (its layout
-// depends on the vector width in use), alignment included;
+// The most bytes a decimator built now with these arguments may take from the heap (its
+// layout depends on the form and width it runs), alignment included;
 // 0 when an argument is out of range or the block would not fit in a signed 32-bit count.
 // At most 32 per tap plus 16 per sample of maxBlockLength, plus one fixed record.
 int64_t PolyphaseDecimatorBytes(int32_t tapCount, int32_t factor, int32_t maxBlockLength);

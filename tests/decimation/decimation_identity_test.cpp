@@ -1,6 +1,6 @@
 // Through the effect's table, as a host drives it: every kept output the polyphase decimator
 // computes has the bits of FirFilterOne over every sample followed by Subsample, for any tap
-// count, factor and cut of the stream into blocks, at each vector width.
+// count, factor and cut of the stream into blocks, in each form at each vector width.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 namespace {
 
 using testing_support::AvailableWidths;
+using testing_support::ForcedForms;
 using testing_support::RandomSamples;
 
 // Divisible by every factor of the table, so that the host offers each.
@@ -76,7 +77,7 @@ class DecimationIdentity : public testing::TestWithParam<std::tuple<int32_t, int
  protected:
   void TearDown() override {
     effect.reset();
-    SelectFirDecimatorWidth(FirDecimatorWidthWidest);
+    testing_support::ChooseFreely();
   }
 
   // An effect set to `taps` and `factor`; each start of processing begins from silence.
@@ -133,13 +134,17 @@ TEST_P(DecimationIdentity, EffectOutputHasTheLiteralPathsBits) {
     const std::vector<int32_t> lengths = BlockLengths(groups, factor);
     const std::vector<double> expected = FilterThenSubsample(h, x.data(), lengths, factor);
     for (FirDecimatorWidth width : widths) {
-      for (bool inPlace : {false, true}) {
-        SCOPED_TRACE(testing::Message() << "first blocks of " << groups[0] << " groups, width "
-                                        << width << (inPlace ? ", in place" : ""));
-        ASSERT_EQ(SelectFirDecimatorWidth(width), width);
-        const std::vector<double> got = Process(factor, x, lengths, inPlace);
-        ASSERT_EQ(got.size(), expected.size());
-        EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(double)), 0);
+      for (DecimationForm form : ForcedForms()) {
+        for (bool inPlace : {false, true}) {
+          SCOPED_TRACE(testing::Message()
+                       << "first blocks of " << groups[0] << " groups, " << DecimationFormName(form)
+                       << " at width " << width << (inPlace ? ", in place" : ""));
+          ASSERT_EQ(SelectFirDecimatorWidth(width), width);
+          ASSERT_EQ(SelectDecimationForm(form), form);
+          const std::vector<double> got = Process(factor, x, lengths, inPlace);
+          ASSERT_EQ(got.size(), expected.size());
+          EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(double)), 0);
+        }
       }
     }
   }

@@ -20,6 +20,7 @@ namespace {
 
 using testing_support::AvailableWidths;
 using testing_support::CutLengths;
+using testing_support::ForcedForms;
 using testing_support::MixedSamples;
 using testing_support::StreamCut;
 using testing_support::WidthForcingTest;
@@ -113,12 +114,30 @@ constexpr int32_t kMaxBlocks[] = {16, 128};
 
 using PolyphaseDecimatorTest = WidthForcingTest;
 
+// Every form at every width this machine runs, the free choice (Chosen, Widest) first.
+std::vector<std::pair<DecimationForm, FirDecimatorWidth>> FormsAtWidths() {
+  std::vector<std::pair<DecimationForm, FirDecimatorWidth>> pairs = {
+      {DecimationFormChosen, FirDecimatorWidthWidest}};
+  for (FirDecimatorWidth width : AvailableWidths()) {
+    for (DecimationForm form : ForcedForms())
+      pairs.emplace_back(form, width);
+  }
+  return pairs;
+}
+
+void Force(DecimationForm form, FirDecimatorWidth width) {
+  SelectFirDecimatorWidth(width);
+  ASSERT_EQ(FirDecimatorWidthForced(), width);
+  ASSERT_EQ(SelectDecimationForm(form), form);
+}
+
 class PolyphaseIdentity : public PolyphaseDecimatorTest,
                           public testing::WithParamInterface<std::tuple<int32_t, int32_t>> {};
 
-// For every cut of the stream, every width and every way of handing the buffers over: the bits
-// of the literal path (NaNs where it has NaNs), with infinities and NaNs in the stream. The streams
-// are long against the largest block, so the history moves to its front many times.
+// For every cut of the stream, every form at every width and every way of handing the buffers
+// over: the bits of the literal path (NaNs where it has NaNs), with infinities and NaNs in the
+// stream. The streams are long against the largest block, so the history moves to its front many
+// times.
 TEST_P(PolyphaseIdentity, MatchesFilterThenSubsampleBitForBit) {
   const int32_t tapCount = std::get<0>(GetParam());
   const int32_t factor = std::get<1>(GetParam());
@@ -132,16 +151,20 @@ TEST_P(PolyphaseIdentity, MatchesFilterThenSubsampleBitForBit) {
     const std::vector<int32_t> lengths = CutLengths(cut, factor, total);
     const int32_t longest = *std::max_element(lengths.begin(), lengths.end());
     for (int32_t maxBlock : kMaxBlocks) {
-      for (FirDecimatorWidth width : AvailableWidths()) {
+      for (const auto& [form, width] : FormsAtWidths()) {
         for (Buffers buffers :
              {Buffers::kApart, Buffers::kInPlace, Buffers::kOutputAhead, Buffers::kOutputBehind}) {
           // A run longer than the largest block may not write ahead of its own samples.
           if (longest > maxBlock && buffers == Buffers::kOutputAhead) continue;
-          SCOPED_TRACE(testing::Message()
-                       << cut.name << ", largest block " << maxBlock << ", width " << width
-                       << ", buffers " << static_cast<int>(buffers));
-          ASSERT_EQ(SelectFirDecimatorWidth(width), width);
+          SCOPED_TRACE(testing::Message() << cut.name << ", largest block " << maxBlock << ", "
+                                          << DecimationFormName(form) << " at width " << width
+                                          << ", buffers " << static_cast<int>(buffers));
+          ASSERT_NO_FATAL_FAILURE(Force(form, width));
           Decimator d(taps, factor, maxBlock);
+          if (form != DecimationFormChosen) {
+            ASSERT_EQ(PolyphaseDecimatorForm(d.get()), form);
+            ASSERT_EQ(PolyphaseDecimatorWidth(d.get()), width);
+          }
           std::vector<double> got;
           int32_t at = 0;
           for (int32_t length : lengths) {

@@ -1,11 +1,12 @@
-// The decimators' vector widths that this machine can run, narrowest first, for tests that
-// compare every width with the literal path.
+// The decimators' vector widths that this machine can run, narrowest first, and their forms,
+// for tests that compare every form at every width with the literal path.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "dsp/decimation_choice.h"
 #include "dsp/fir_decimator.h"
 
 namespace testing_support {
@@ -19,10 +20,21 @@ inline std::vector<FirDecimatorWidth> AvailableWidths() {
   return widths;
 }
 
-// Tests that force a width: the widest is in use again after each.
+// Every form a polyphase decimator can be forced to.
+inline std::vector<DecimationForm> ForcedForms() {
+  return {DecimationFormHistory, DecimationFormShared, DecimationFormRunningSums};
+}
+
+// Form and width chosen freely again.
+inline void ChooseFreely() {
+  SelectFirDecimatorWidth(FirDecimatorWidthWidest);
+  SelectDecimationForm(DecimationFormChosen);
+}
+
+// Tests that force a width or a form: both are chosen freely again after each.
 class WidthForcingTest : public testing::Test {
  protected:
-  void TearDown() override { SelectFirDecimatorWidth(FirDecimatorWidthWidest); }
+  void TearDown() override { ChooseFreely(); }
 };
 
 }  // namespace testing_support

@@ -94,7 +94,12 @@ PluginHost::~PluginHost() {
     }
     wake_.notify_one();
     thread_.join();
+    // A response may make the plug-in hand back a design to delete: those jobs run here.
     DeliverResponses();
+    while (jobs_.count > 0) {
+      RunJobs();
+      DeliverResponses();
+    }
   }
   if (instance_ != nullptr) lilv_instance_free(instance_);
 }

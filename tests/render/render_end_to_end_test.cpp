@@ -1,6 +1,7 @@
 // The renderer run as a user runs it, on small generated files: what it writes is compared
 // with the lowpass taps themselves (for an impulse) and with the module driven directly.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -84,6 +85,29 @@ TEST_F(RenderTest, ChannelsKeepTheirOrderEachThroughItsOwnInstance) {
     EXPECT_EQ(DriveModuleDirectly(channels[c], {1024, std::nullopt, 4, 24}), out.Channel(c))
         << "channel " << c + 1;
   }
+}
+
+// Pinned to one core, reading, filtering and writing take turns on one thread; the file is the
+// same, over several batches and a partial last block.
+TEST_F(RenderTest, OnOneCoreTheStagesTakeTurnsAndWriteTheSameFile) {
+  const std::vector<std::vector<double>> channels = {Noise(100001, 4), Noise(100001, 5)};
+  WriteInput("two.wav", channels);
+  const std::vector<std::string> arguments = {
+      "two.wav", "out.wav", "--keep-delay", "--format", "double", "-f", "4", "-t", "24"};
+  const Audio spread = Render(arguments, "out.wav");
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof(all), &all), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int core = 0; core < CPU_SETSIZE && CPU_COUNT(&one) == 0; ++core) {
+    if (CPU_ISSET(core, &all)) CPU_SET(core, &one);
+  }
+  // The child the harness starts inherits this thread's cores.
+  ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+  const Audio pinned = Render(arguments, "out.wav");
+  ASSERT_EQ(sched_setaffinity(0, sizeof(all), &all), 0);
+  EXPECT_EQ(spread.frames, pinned.frames);
+  EXPECT_EQ(DriveModuleDirectly(channels[1], {1024, std::nullopt, 4, 24}), pinned.Channel(1));
 }
 
 TEST_F(RenderTest, APartialLastBlockIsPaddedAndTheOutputCutToLength) {

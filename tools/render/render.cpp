@@ -71,7 +71,9 @@ class Pipeline {
   void ReadAll(int);
   bool FillBatch(Batch& batch, int64_t sequence);
   void Work(int worker);
+  bool ProcessBatch(Batch& batch, int worker);
   void WriteAll(int);
+  void TakeTurns(int);
   void WriteBatch(Batch& batch, int64_t sequence);
   void Fail(Status failure);
   bool Aborted() const { return aborted_; }
@@ -143,6 +145,10 @@ void Pipeline::Guarded(void (Pipeline::*stage)(int), int argument) {
 }
 
 Status Pipeline::Run() {
+  if (plan_.threads <= 1) {
+    Guarded(&Pipeline::TakeTurns, 0);
+    return failure_;
+  }
   std::vector<std::thread> threads;
   try {
     threads.emplace_back(&Pipeline::Guarded, this, &Pipeline::ReadAll, 0);
@@ -227,20 +233,42 @@ void Pipeline::Work(int worker) {
       if (aborted_ || sequence >= filled_) return;
     }
     Batch& batch = batches_[sequence % kBatches];
-    for (int64_t block = 0; block < batch.blocks; ++block) {
-      for (int c = worker; c < channels_; c += workers_) {
-        // Checked per channel too: with long blocks and filters one call can take a while.
-        if (StopRequested()) return Fail(Interrupted());
-        if (!chain_.Process(c, batch.in[c].data() + block * inputLength_,
-                            batch.out[c].data() + block * outputLength_)) {
-          return Fail(RunError("module: wrote no output for channel " + std::to_string(c + 1) +
-                               " (out of memory?)"));
-        }
-      }
-    }
+    if (!ProcessBatch(batch, worker)) return;
     std::lock_guard<std::mutex> lock(mutex_);
     ++batch.workersDone;
     changed_.notify_all();
+  }
+}
+
+// The worker's channels of every block of the batch; false once the run failed.
+bool Pipeline::ProcessBatch(Batch& batch, int worker) {
+  for (int64_t block = 0; block < batch.blocks; ++block) {
+    for (int c = worker; c < channels_; c += workers_) {
+      // Checked per channel too: with long blocks and filters one call can take a while.
+      if (StopRequested()) {
+        Fail(Interrupted());
+        return false;
+      }
+      if (!chain_.Process(c, batch.in[c].data() + block * inputLength_,
+                          batch.out[c].data() + block * outputLength_)) {
+        Fail(RunError("module: wrote no output for channel " + std::to_string(c + 1) +
+                      " (out of memory?)"));
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// The three stages one batch at a time on this thread, in the order the threads keep.
+void Pipeline::TakeTurns(int) {
+  for (int64_t sequence = 0;; ++sequence) {
+    if (StopRequested()) return Fail(Interrupted());
+    Batch& batch = batches_[0];
+    const bool more = FillBatch(batch, sequence);
+    if (Aborted() || batch.blocks == 0 || !ProcessBatch(batch, 0)) return;
+    WriteBatch(batch, sequence);
+    if (Aborted() || !more) return;
   }
 }
 

@@ -28,8 +28,11 @@ struct DelayTrim {
 DelayTrim DelayTrimFor(int32_t factor, int32_t taps, bool keep);
 
 struct RenderPlan {
-  DelayTrim trim;   // output frames to drop from the start; the tail is fed through for them
-  int threads = 1;  // worker threads for the channels, at most one per channel
+  DelayTrim trim;  // output frames to drop from the start; the tail is fed through for them
+  // The cores the run may use: with one, reading, filtering and writing take turns on the
+  // calling thread, which spares a single core the switches between three threads; with more,
+  // they run side by side, the channels spread over up to this many worker threads.
+  int threads = 1;
   // Called on the reading thread with each block of one channel of input, and on the calling
   // thread with each block of output, when set (e.g. to measure spectra).
   std::function<void(int channel, const double* samples, int64_t count)> inputObserver;

@@ -1,0 +1,74 @@
+// The samples in polyphase form: the sample at stream index s, window index
+// t = s + tapCount - 1, lies in phase t % factor, row t / factor, so that output k (stream
+// index k * factor) reads its tap i from phase i % factor, row k + i / factor, and consecutive
+// outputs lie next to each other in every phase. Each piece splits its samples into the
+// phases, then computes its outputs whole. Each phase keeps rows firstRow .. firstRow +
+// phaseStride - 1; when a piece's rows would pass that, the rows still needed move to the
+// front.
+#include <cstring>
+
+#include "dsp/polyphase_forms.h"
+
+namespace {
+
+// About what one call of memmove costs beyond its copying, in rows of one phase (doubles).
+constexpr int64_t kMoveCallRows = 16;
+
+// Moves the rows from `firstNeeded` up to `writtenEnd` (exclusive) to the front of each phase.
+void MoveRowsToFront(PolyphaseDecimator* d, int64_t firstNeeded, int64_t writtenEnd) {
+  const int64_t rows = writtenEnd - firstNeeded;
+  const int64_t shift = firstNeeded - d->firstRow;
+  const int64_t stride = d->phaseStride;
+  d->firstRow = firstNeeded;
+  // Many short phases go faster in one move of the whole history: each phase's tail then takes
+  // the next phase's first rows, which are past its rows written and written before read.
+  if (stride - rows < rows + kMoveCallRows) {
+    std::memmove(d->stream, d->stream + shift,
+                 sizeof(double) * static_cast<size_t>(d->phaseCount * stride - shift));
+    return;
+  }
+  for (int32_t p = 0; p < d->phaseCount; ++p) {
+    double* phase = d->stream + p * stride;
+    std::memmove(phase, phase + shift, sizeof(double) * static_cast<size_t>(rows));
+  }
+}
+
+int64_t TapInOrder(const PolyphaseDecimator&, int64_t i) {
+  return i;
+}
+
+void DecimateFromHistory(PolyphaseDecimator* d, const double* src, int32_t count, int32_t outputs,
+                         double* dst) {
+  const double* phases = TakeIntoHistory(d, src, count);
+  if (outputs == 0) return;
+  d->kernels->fromHistory(
+      PhaseJob{d->taps, d->tapCount, phases, d->phaseStride, d->factor, outputs, dst});
+}
+
+}  // namespace
+
+// Only the rows before the first sample: every other row is written before an output reads
+// it, and a block from a host that announces a huge one is not touched all over.
+void ClearHistory(PolyphaseDecimator* d) {
+  const size_t rowsBefore = static_cast<size_t>(d->reachRows) + 1;
+  for (int32_t p = 0; p < d->phaseCount; ++p)
+    std::memset(d->stream + int64_t{p} * d->phaseStride, 0, sizeof(double) * rowsBefore);
+}
+
+const double* TakeIntoHistory(PolyphaseDecimator* d, const double* src, int32_t count) {
+  const int64_t firstOutput = d->nextOutput;
+  const WindowPlace first = NextSampleWindow(*d);
+  const int64_t lastRow = first.row + (first.phase + int64_t{count} - 1) / d->factor;
+  if (lastRow - d->firstRow >= d->phaseStride) {
+    // The rows written so far end with the next sample's row, if it has begun.
+    MoveRowsToFront(d, firstOutput, first.phase > 0 ? first.row + 1 : first.row);
+  }
+  const PolyphaseSplitJob split{src,           count,         first.phase,
+                                d->factor,     d->phaseCount, d->stream + (first.row - d->firstRow),
+                                d->phaseStride};
+  d->kernels->splitIntoPhases(split);
+  return d->stream + (firstOutput - d->firstRow);
+}
+
+const PolyphaseForm HistoryForm = {DecimationFormHistory, TapInOrder, ClearHistory,
+                                   DecimateFromHistory};
