@@ -3,21 +3,21 @@
 // are applied here, for every slot.
 #include "effect/effect_table.h"
 
-#include "effect/effect_object_base.h"
 #include "effect/null_rule.h"
+#include "effect/tarn_effect.h"
 
 namespace {
 
-EffectObjectBase& Self(EffectObject* object) {
-  return EffectObjectBase::Of(object);
+TarnEffect& Self(EffectObject* object) {
+  return TarnEffect::Of(object);
 }
 
 void* VANTRELL_THISCALL Destroy(EffectObject* object, unsigned flags) {
-  EffectObjectBase* effect = &Self(object);
+  TarnEffect* effect = &Self(object);
   if (flags & 1) {
     delete effect;
   } else {
-    effect->~EffectObjectBase();
+    effect->~TarnEffect();
   }
   return object;
 }
@@ -150,6 +150,6 @@ constexpr EffectTable kTable = {
 
 }  // namespace
 
-const EffectTable& EffectObjectTable() {
+const EffectTable& TarnEffectTable() {
   return kTable;
 }

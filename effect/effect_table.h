@@ -3,4 +3,4 @@
 
 #include "protocol/effect_table.h"
 
-const EffectTable& EffectObjectTable();
+const EffectTable& TarnEffectTable();

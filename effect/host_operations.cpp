@@ -52,7 +52,7 @@ void CopyEffectName(char* name) {
 
 PlugIn::PlugIn(HostCallback callback, int32_t hostParam, int32_t hostContext,
                SettingsView& view) noexcept
-    : EffectObjectBase(callback, hostParam, hostContext), view(view), states(Host()) {}
+    : TarnEffect(callback, hostParam, hostContext), view(view), states(Host()) {}
 
 PlugIn::~PlugIn() = default;
 

@@ -8,15 +8,15 @@
 
 #include <cstdint>
 
-#include "effect/effect_object_base.h"
 #include "effect/effect_settings.h"
 #include "effect/host_requests.h"
 #include "effect/parameter_states.h"
 #include "effect/settings_view.h"
 #include "effect/signal_path.h"
+#include "effect/tarn_effect.h"
 #include "effect/value_list.h"
 
-class PlugIn : public EffectObjectBase, public SettingsViewListener {
+class PlugIn : public TarnEffect, public SettingsViewListener {
  public:
   // `view` must outlive the effect; it is given nothing before it reports ViewOpened.
   PlugIn(HostCallback callback, int32_t hostParam, int32_t hostContext,

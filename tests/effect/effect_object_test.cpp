@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "effect/effect_object_base.h"
+#include "effect/tarn_effect.h"
 #include "host/sample_blocks.h"
 #include "tests/effect/effect_fixture.h"
 
@@ -255,7 +255,7 @@ TEST(ExportsTest, NullArgumentsAreRefused) {
 // An effect that keeps every default of the base class.
 EffectObject* VANTRELL_STDCALL LoadBaseEffect(HostCallback callback, int32_t hostParam,
                                               int32_t hostContext) noexcept {
-  return (new EffectObjectBase(callback, hostParam, hostContext))->Object();
+  return (new TarnEffect(callback, hostParam, hostContext))->Object();
 }
 
 TEST(BaseEffectTest, DefaultsAnswerTheirConstants) {

@@ -940,7 +940,7 @@ int32_t EffectSession::DialogLength(int32_t blockLength) const {
 }
 
 PlugIn& EffectSession::Effect() const {
-  return static_cast<PlugIn&>(EffectObjectBase::Of(host_->Effect()));
+  return static_cast<PlugIn&>(TarnEffect::Of(host_->Effect()));
 }
 
 WindowHandle EffectSession::Dialog() const {

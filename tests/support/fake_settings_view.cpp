@@ -70,7 +70,7 @@ FakeViewEffect::FakeViewEffect(HostCallback callback, int32_t hostParam, int32_t
 }
 
 FakeViewEffect& FakeViewEffect::Of(EffectObject* object) {
-  return static_cast<FakeViewEffect&>(EffectObjectBase::Of(object));
+  return static_cast<FakeViewEffect&>(TarnEffect::Of(object));
 }
 
 namespace {

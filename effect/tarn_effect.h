@@ -1,4 +1,4 @@
-// EffectObjectBase: the base that lays out the object the host sees. The host holds the address
+// TarnEffect: the base that lays out the object the host sees. The host holds the address
 // of its object start (protocol/effect_table.h), whose table is one static table of small
 // forwarding functions (effect_table.cpp); each forwards to the overridable method of the same
 // name below, after applying the slot's null rules. So the methods never see a null pointer where
@@ -12,17 +12,17 @@
 #include "protocol/effect_table.h"
 #include "protocol/records.h"
 
-class EffectObjectBase {
+class TarnEffect {
  public:
-  EffectObjectBase(HostCallback callback, int32_t hostParam, int32_t hostContext) noexcept;
+  TarnEffect(HostCallback callback, int32_t hostParam, int32_t hostContext) noexcept;
   // Slot 0 ends the object through this destructor, releasing its memory when asked.
-  virtual ~EffectObjectBase();
-  EffectObjectBase(const EffectObjectBase&) = delete;
-  EffectObjectBase& operator=(const EffectObjectBase&) = delete;
+  virtual ~TarnEffect();
+  TarnEffect(const TarnEffect&) = delete;
+  TarnEffect& operator=(const TarnEffect&) = delete;
 
   // The address the host holds, and the effect at an address the host passes.
   EffectObject* Object() noexcept;
-  static EffectObjectBase& Of(EffectObject* object) noexcept;
+  static TarnEffect& Of(EffectObject* object) noexcept;
 
   // The operations by slot; their contracts are those of EffectTable.
   virtual void GetName(char* name) noexcept;  // 1
@@ -53,8 +53,8 @@ class EffectObjectBase {
  private:
   // What the host's pointer addresses: the fixed start it reads, then the way back to here.
   struct Instance {
-    ObjectStart start;       // shared with the host
-    EffectObjectBase* self;  // the effect the start belongs to
+    ObjectStart start;  // shared with the host
+    TarnEffect* self;   // the effect the start belongs to
   };
 
   Instance instance_;
