@@ -40,13 +40,13 @@ struct FactorChoice {
 };
 
 struct EffectSettings {
-  int32_t pinKind = kNoChoice;       // kPinVector or kPinPlayBuffer, kNoChoice before a choice
-  int32_t sampleFormat = kNoChoice;  // kPinDouble64, kNoChoice before a choice
-  int32_t vectorLength = 0;          // the vector input's length as typed, before any rule
-  int32_t factor = 2;                // the reduction factor: 1 for pass-through, else a divisor
-  FactorChoice factors;              // the factors offered and the one chosen
-  int32_t taps = kDefaultTaps;       // taps of the lowpass
-  bool conversion = false;           // the output converted to the host's play buffer
+  int32_t pinKind = kNoChoice;        // kPinVector or kPinPlayBuffer, kNoChoice before a choice
+  int32_t sampleFormat = kNoChoice;   // kPinDouble64, kNoChoice before a choice
+  int32_t vectorLength = 0;           // the vector input's length as typed, before any rule
+  int32_t reductionFactor = 2;        // 1 for pass-through, else a divisor of the length
+  FactorChoice factors;               // the factors offered and the one chosen
+  int32_t filterTaps = kDefaultTaps;  // taps of the lowpass
+  bool conversion = false;            // the output converted to the host's play buffer
 };
 
 // A typed vector length as the input takes it: below kShortestVector it is kShortestVector.

@@ -78,7 +78,7 @@ int32_t PlugIn::GetPinInfo(int32_t pin, int32_t direction, PinFormat* format) no
   const int32_t pins = direction == 0 ? GetInputPinCount() : GetOutputPinCount();
   if (static_cast<int64_t>(pin) > static_cast<int64_t>(pins) - 1) return -1;
   const int32_t blockLength = Host().BlockLength();
-  const int32_t length = direction == 0 ? blockLength : blockLength / settings.factor;
+  const int32_t length = direction == 0 ? blockLength : blockLength / settings.reductionFactor;
   format->formatFlags = direction == 0 ? kPinPlayBuffer : kPinDoubleVector;
   format->inputMark = direction == 0 ? 1 : 0;
   format->length = length;
@@ -95,7 +95,7 @@ void PlugIn::StartProcessing() noexcept {
   // The block length is asked for before the factor and taps are read: the host may change
   // them from inside that request, and the run must start with the values that follow it.
   const int32_t blockLength = RunBlockLength(host, input);
-  signalPath.Start(settings.factor, settings.taps, blockLength);
+  signalPath.Start(settings.reductionFactor, settings.filterTaps, blockLength);
 }
 
 int32_t PlugIn::ProcessBlock(SampleBlock** inputs, SampleBlock** outputs,
@@ -104,7 +104,7 @@ int32_t PlugIn::ProcessBlock(SampleBlock** inputs, SampleBlock** outputs,
   const SampleBlock& in = *inputs[0];
   SampleBlock& out = *outputs[0];
   if (&in == &out || !out.samples) return 1;
-  signalPath.Process(in, out, settings.factor);
+  signalPath.Process(in, out, settings.reductionFactor);
   return 1;
 }
 
@@ -145,7 +145,7 @@ int32_t PlugIn::GetParameter(int32_t id, void* out) noexcept {
       WriteInt32(out, settings.factors.chosen);
       break;
     case kParamTaps:
-      WriteInt32(out, settings.taps);
+      WriteInt32(out, settings.filterTaps);
       break;
     case kParamOutputConversion:
       *static_cast<uint8_t*>(out) = settings.conversion ? 1 : 0;
@@ -200,7 +200,7 @@ void PlugIn::SetPinTypeParameter(const PinFormat* format) {
 }
 
 void PlugIn::SetFactorParameter(int32_t factor) {
-  if (factor == settings.factor) return;
+  if (factor == settings.reductionFactor) return;
   const int position = settings.factors.Position(factor);
   if (position < 0) return;
   settings.factors.Choose(position);
@@ -210,7 +210,7 @@ void PlugIn::SetFactorParameter(int32_t factor) {
 
 void PlugIn::SetTapsParameter(int32_t taps) {
   taps = HostTaps(taps);
-  if (taps == settings.taps) return;
+  if (taps == settings.filterTaps) return;
   view.ShowTaps(DecimalText(taps).text);
   CommitTaps(taps);
 }
@@ -246,8 +246,8 @@ void PlugIn::NotifyState(int32_t flag, int32_t kind) noexcept {
 void PlugIn::SaveSettings() noexcept {
   const int32_t conversionWord = ConversionWord(settings.conversion);
   const HostRequests host = Host();
-  host.SaveWord(&settings.factor);
-  host.SaveWord(&settings.taps);
+  host.SaveWord(&settings.reductionFactor);
+  host.SaveWord(&settings.filterTaps);
   host.SaveWord(&conversionWord);
 }
 
@@ -255,7 +255,8 @@ void PlugIn::LoadSettings() noexcept {
   const HostRequests host = Host();
   // Read into locals: the effect's own values stay usable until checked, whatever the host
   // calls from inside these requests. A word the host leaves alone keeps the value it had.
-  int32_t savedFactor = settings.factor, savedTaps = settings.taps, conversionWord = 0;
+  int32_t savedFactor = settings.reductionFactor, savedTaps = settings.filterTaps,
+          conversionWord = 0;
   host.LoadWord(&savedFactor);
   host.LoadWord(&savedTaps);
   host.LoadWord(&conversionWord);

@@ -49,8 +49,8 @@ class PlugIn : public TarnEffect, public SettingsViewListener {
   void ConversionClicked(bool checked) override;
 
   // What the settings are now, for tests that check the effect against what the host saw.
-  int32_t Factor() const { return settings.factor; }
-  int32_t Taps() const { return settings.taps; }
+  int32_t Factor() const { return settings.reductionFactor; }
+  int32_t Taps() const { return settings.filterTaps; }
   const ParameterStates& States() const { return states; }
 
  private:

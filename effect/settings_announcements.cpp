@@ -64,7 +64,7 @@ void PlugIn::ShowVectorLength(int32_t length) {
 }
 
 void PlugIn::ShowTaps() {
-  view.ShowTaps(DecimalText(settings.taps).text);
+  view.ShowTaps(DecimalText(settings.filterTaps).text);
 }
 
 void PlugIn::ShowConversion(bool conversion) {
@@ -73,7 +73,7 @@ void PlugIn::ShowConversion(bool conversion) {
 }
 
 void PlugIn::CommitTaps(int32_t typedTaps) {
-  settings.taps = CommittedTaps(typedTaps);
+  settings.filterTaps = CommittedTaps(typedTaps);
   ShowTaps();
   Host().ParameterChanged(kParamTaps);
 }
@@ -115,7 +115,7 @@ void PlugIn::ChooseFactor(int position) {
   }
   settings.factors.Choose(position);
   view.SelectFactor(position);
-  settings.factor = settings.factors.chosen;
+  settings.reductionFactor = settings.factors.chosen;
 }
 
 void PlugIn::Reconfigure() {
@@ -156,14 +156,14 @@ void PlugIn::ReconfigurePins(int32_t inputFlags, int32_t inputLength, int32_t bl
     host.AnnounceInputFormat(pin, inputFlags, inputLength);
   }
 
-  settings.factor = settings.factors.chosen;
-  const int kept = OfferFactorsOf(inputLength, settings.factor);
+  settings.reductionFactor = settings.factors.chosen;
+  const int kept = OfferFactorsOf(inputLength, settings.reductionFactor);
   view.Enable(SettingsControl::kFactor, true);
   states.Announce(kParamFactor, true);
   ChooseFactor(kept);
 
-  const int32_t outputLength =
-      (inputFlags & kPinVector) ? inputLength / settings.factor : blockLength / settings.factor;
+  const int32_t outputLength = (inputFlags & kPinVector) ? inputLength / settings.reductionFactor
+                                                         : blockLength / settings.reductionFactor;
   const int32_t outputFlags = outputLength == 1 ? kPinSingleDouble : kPinDoubleVector;
   host.AnnounceOutputFormat(outputFlags, outputLength);
 
@@ -203,7 +203,7 @@ void PlugIn::ApplyOutputConversion() {
 
 void PlugIn::ApplyLoadedSettings(int32_t savedFactor, int32_t savedTaps, int32_t conversionWord) {
   const HostRequests host = Host();
-  settings.taps = LoadedTaps(savedTaps);
+  settings.filterTaps = LoadedTaps(savedTaps);
   ShowConversion(ConversionOfWord(conversionWord));
   ShowTaps();
 
