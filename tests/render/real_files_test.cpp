@@ -85,6 +85,8 @@ TEST_F(RealFilesTest, AFileCutInsideItsHeaderIsCalledTruncated) {
   EXPECT_EQ(0, run.exitCode) << run.err;
   EXPECT_NE(std::string::npos, run.out.find("\"truncated\":false")) << run.out;
   EXPECT_EQ("", run.err);
+  const ToolRun summary = RunTool(directory, {"empty.wav", "out.wav", "-f", "2"});
+  EXPECT_NE(std::string::npos, summary.err.find("0 -> 0 frames, silent,")) << summary.err;
 }
 
 TEST_F(RealFilesTest, NanAndInfiniteSamplesAreCountedAndWarnedOf) {
@@ -139,6 +141,10 @@ TEST_F(RealFilesTest, DevStdoutOnAPipeIsStandardOutput) {
   EXPECT_EQ(0u, report.find("{\"input\":\"in.wav\",\"output\":\"/dev/stdout\",\"ok\":true,"))
       << report;
   EXPECT_EQ(1, std::count(report.begin(), report.end(), '\n')) << report;
+  // A stream has no extension to name the container by.
+  const std::optional<std::string> untyped = Run("TOOL in.wav /dev/stdout -f 2 2>&1 | cat");
+  ASSERT_TRUE(untyped.has_value());
+  EXPECT_NE(std::string::npos, untyped->find(".mp3, or give --type)")) << *untyped;
 }
 
 TEST_F(RealFilesTest, DevNullIsADryRunThatRendersAndReports) {

@@ -285,8 +285,10 @@ int MajorFormat(const Container& container, const OutputPlan& plan, int subtype)
 Status UnknownContainer(const OutputPlan& plan) {
   if (!plan.type.empty()) return CheckContainerType(plan.type);
   const std::string subject = plan.path == kStandardStream ? "standard output" : plan.path;
+  // A stream (standard output, /dev/stdout, a pipe) has no extension to change.
+  const bool stream = KindOfOutput(plan.path) == OutputKind::kStream;
   return UsageError(subject + ": unknown output type (name it ." + JoinTypes(".") +
-                    (plan.path == kStandardStream ? ", or give --type" : "") + ")");
+                    (stream ? ", or give --type" : "") + ")");
 }
 
 uint32_t LittleEndian32(const unsigned char* bytes) {

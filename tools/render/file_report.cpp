@@ -74,10 +74,12 @@ std::string HumanSummary(const FileReport& report) {
     line += "factor " + std::to_string(report.factor) + ", " + std::to_string(report.taps) +
             " taps" + DelayText(report);
   }
-  std::snprintf(text, sizeof text, ", %lld -> %lld frames, peak %.1f dBFS",
+  std::snprintf(text, sizeof text, ", %lld -> %lld frames",
                 static_cast<long long>(report.inputFrames),
-                static_cast<long long>(report.outputFrames), PeakDecibels(report.clips.peak));
+                static_cast<long long>(report.outputFrames));
   line += text;
+  line += report.clips.peak == 0.0 ? std::string(", silent")
+                                   : Format(", peak %.1f dBFS", PeakDecibels(report.clips.peak));
   if (report.clips.clipped > 0) {
     line += ", " + std::to_string(report.clips.clipped) + " clipped";
   }

@@ -46,7 +46,8 @@ class SampleConverter {
   ClipCounts counts_;
 };
 
-// Peak magnitude in dB relative to full scale; -inf for silence shows as -999.
+// Peak magnitude in dB relative to full scale; -inf for silence shows as -999 (the JSON's
+// figure; the summary line says "silent").
 double PeakDecibels(double peak);
 
 }  // namespace render
