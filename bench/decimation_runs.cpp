@@ -64,8 +64,8 @@ ModuleRun::ModuleRun(const host::Module& module, const DecimationCase& c,
     : BlockRun(c, audio, buffers) {
   host::HostSettings settings;
   settings.blockLength = c.blockLength;
-  settings.inputFormat = host::MakePinFormat(kPinPlayBuffer, c.blockLength);
-  settings.outputFormat = host::MakePinFormat(kPinPlayBuffer, c.blockLength);
+  settings.inputFormat = MakePinFormat(kPinPlayBuffer, c.blockLength);
+  settings.outputFormat = MakePinFormat(kPinPlayBuffer, c.blockLength);
   effect_ = std::make_unique<host::EffectHost>(module, settings);
   if (!effect_->IsLoaded()) return;
   int32_t taps = c.taps;

@@ -42,21 +42,13 @@ void HostRequests::ReadInputFormat(PinFormat* format) const {
   Send(kRequestGetInputFormat, 0, reinterpret_cast<intptr_t>(format));
 }
 
-static PinFormat AnnouncedFormat(int32_t flags, int32_t length) {
-  PinFormat format{};
-  format.formatFlags = flags;
-  format.length = length;
-  format.lengthCopy = length;
-  return format;
-}
-
 void HostRequests::AnnounceInputFormat(int32_t pin, int32_t flags, int32_t length) const {
-  PinFormat format = AnnouncedFormat(flags, length);
+  PinFormat format = MakePinFormat(flags, length);
   Send(kRequestSetInputFormat, pin, reinterpret_cast<intptr_t>(&format));
 }
 
 void HostRequests::AnnounceOutputFormat(int32_t flags, int32_t length) const {
-  PinFormat format = AnnouncedFormat(flags, length);
+  PinFormat format = MakePinFormat(flags, length);
   SendOutputFormat(format);
 }
 

@@ -24,15 +24,6 @@
 
 namespace host {
 
-// A PinFormat with the flags and both lengths set and every other byte zero.
-inline PinFormat MakePinFormat(int32_t formatFlags, int32_t length) {
-  PinFormat format{};
-  format.formatFlags = formatFlags;
-  format.length = length;
-  format.lengthCopy = length;
-  return format;
-}
-
 // What the host answers; changeable at any time through EffectHost::Settings().
 struct HostSettings {
   int32_t hostParam = 0;              // LoadEffect's second argument

@@ -38,6 +38,16 @@ static_assert(offsetof(PinFormat, hostArea) == 20);
 static_assert(sizeof(PinFormat) == 60);
 #endif
 
+// A PinFormat as the effect announces it and a host offers it: the flags and both lengths set,
+// every other byte zero.
+inline PinFormat MakePinFormat(int32_t formatFlags, int32_t length) {
+  PinFormat format{};
+  format.formatFlags = formatFlags;
+  format.length = length;
+  format.lengthCopy = length;
+  return format;
+}
+
 // One pin's samples as ProcessBlock receives them; the effect reads two fields, writes none.
 struct SampleBlock {
   double* samples;      // 0: first 64-bit sample, null when the pin has no buffer

@@ -54,8 +54,8 @@ class ModuleSide {
   ModuleSide(const host::Module& module, const Case& c) : factor_(c.factor) {
     host::HostSettings settings;
     settings.blockLength = kBlock;
-    settings.inputFormat = host::MakePinFormat(kPinPlayBuffer, kBlock);
-    settings.outputFormat = host::MakePinFormat(kPinPlayBuffer, kBlock);
+    settings.inputFormat = MakePinFormat(kPinPlayBuffer, kBlock);
+    settings.outputFormat = MakePinFormat(kPinPlayBuffer, kBlock);
     for (int ch = 0; ch < c.channels; ++ch) {
       effects_.push_back(std::make_unique<host::EffectHost>(module, settings));
       int32_t taps = c.taps;

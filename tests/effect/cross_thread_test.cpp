@@ -46,7 +46,7 @@ class CrossThreadTest : public EffectTest {
   // A vector input as long as two host blocks, so that stopping enables every control.
   void LoadEnabled() {
     Load(PlayBufferHost(1024));
-    PinFormat vector = host::MakePinFormat(kPinDoubleVector, 2048);
+    PinFormat vector = MakePinFormat(kPinDoubleVector, 2048);
     effect->SetParameter(kParamPinType, &vector);
     effect->NotifyState(1, 1);
     ui::Pump(Dialog());

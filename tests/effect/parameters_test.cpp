@@ -25,7 +25,7 @@ class FactorListTest : public ParametersTest,
 
 TEST_P(FactorListTest, DeclarationOffersTheDivisorsFromLargestToSmallest) {
   Load(PlayBufferHost(1024));
-  effect->SetInputFormat(0, host::MakePinFormat(kPinPlayBuffer, GetParam().length));
+  effect->SetInputFormat(0, MakePinFormat(kPinPlayBuffer, GetParam().length));
   effect->DescribeParameters();
   const host::ValueListCopy& values = *effect->Parameter(1)->values;
   EXPECT_EQ(2, values.listKind);
@@ -92,7 +92,7 @@ TEST_F(ParametersTest, DeclarationsInOrderWithTheirRecords) {
 
 TEST_F(ParametersTest, NoFactorWithdrawsTheFactorParameterOnce) {
   Load(PlayBufferHost(1024));
-  effect->SetInputFormat(0, host::MakePinFormat(kPinPlayBuffer, 997));
+  effect->SetInputFormat(0, MakePinFormat(kPinPlayBuffer, 997));
   effect->ClearLog();
   effect->DescribeParameters();
   ExpectRequests({{kRequestDeclareParameter, 0, kParamOutputConversion, 0},
@@ -194,7 +194,7 @@ TEST_F(ParametersTest, NullPinTypeOnlyReportsAChange) {
   EXPECT_EQ(0, effect->NotifyInputFormat(0, 5, nullptr));
   ExpectRequests(
       {{kRequestParameterChanged, kParamPinType}, {kRequestParameterChanged, kParamPinType}});
-  PinFormat format = host::MakePinFormat(kPinDoubleVector, 512);
+  PinFormat format = MakePinFormat(kPinDoubleVector, 512);
   EXPECT_EQ(0, effect->NotifyInputFormat(1, 0, &format));
   ExpectRequests(
       {{kRequestParameterChanged, kParamPinType}, {kRequestParameterChanged, kParamPinType}});
@@ -203,7 +203,7 @@ TEST_F(ParametersTest, NullPinTypeOnlyReportsAChange) {
 TEST_F(ParametersTest, PinTypeVectorIsAnnouncedToTheHost) {
   Load(PlayBufferHost(1024));
   effect->ClearLog();
-  PinFormat vector = host::MakePinFormat(kPinDoubleVector, 2048);
+  PinFormat vector = MakePinFormat(kPinDoubleVector, 2048);
   effect->SetParameter(kParamPinType, &vector);
   const std::vector<Expected> reconfiguration = ReconfigurationRequests(
       kPinDoubleVector, 2048, 1024,

@@ -87,7 +87,7 @@ TEST_F(ReconfigureTest, ALengthTypedButNotCommittedIsTheOneAHostChangeUses) {
 
 TEST_F(ReconfigureTest, VectorOfOneSampleBecomesTwo) {
   LoadEnabled(PlayBufferHost(1024));
-  PinFormat vector = host::MakePinFormat(kPinDoubleVector, 1);
+  PinFormat vector = MakePinFormat(kPinDoubleVector, 1);
   effect->SetParameter(kParamPinType,
                        &vector);  // writes "1" into the length, which Reconfigure reads
   EXPECT_EQ("2", ui::Text(Item(kLengthEditId)));
@@ -121,7 +121,7 @@ TEST_F(ReconfigureTest, AHostCountingBillionsOfInputPinsHasTheFirst1024Announced
   settings.inputPinCount = INT32_MAX;
   Load(settings);
   effect->ClearLog();
-  PinFormat same = host::MakePinFormat(kPinPlayBuffer, 1024);
+  PinFormat same = MakePinFormat(kPinPlayBuffer, 1024);
   effect->SetParameter(kParamPinType, &same);
   const std::vector<host::LoggedRequest> announced = effect->RequestsWith(kRequestSetInputFormat);
   ASSERT_EQ(1024u, announced.size());
@@ -134,7 +134,7 @@ TEST_F(ReconfigureTest, AHostCountingBillionsOfInputPinsHasTheFirst1024Announced
 TEST_F(ReconfigureTest, NoDivisorPassesThroughAndOffersConversion) {
   Load(PlayBufferHost(997));  // parameter 1 withdrawn while the effect was built
   effect->ClearLog();
-  PinFormat same = host::MakePinFormat(kPinPlayBuffer, 997);
+  PinFormat same = MakePinFormat(kPinPlayBuffer, 997);
   effect->SetParameter(kParamPinType, &same);  // changes no control, then reconfigures
   // The list is enabled and announced before it turns out to hold no factor.
   std::vector<int32_t> states;
@@ -182,7 +182,7 @@ TEST_F(ReconfigureTest, ConversionLeavesAnOutputOfAnotherLengthAlone) {
   LoadEnabled(PlayBufferHost(1024));
   ASSERT_TRUE(ui::ChooseItem(Item(kPinTypeComboId), kVectorItem));
   TypeLength("2048");
-  effect->SetOutputFormat(0, host::MakePinFormat(kPinDoubleVector, 512));
+  effect->SetOutputFormat(0, MakePinFormat(kPinDoubleVector, 512));
   effect->ClearLog();
   ASSERT_TRUE(ui::Click(Item(kConversionCheckId)));
   ExpectRequests({{kRequestBlockLength, 0},

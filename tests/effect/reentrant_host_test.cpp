@@ -38,7 +38,7 @@ class ReentrantHostTest : public EffectTest, public ::testing::WithParamInterfac
   // Everything a host does with an effect, making every kind of request.
   void LeadALife() {
     effect->DescribeParameters();
-    PinFormat vector = host::MakePinFormat(kPinDoubleVector, 2048);
+    PinFormat vector = MakePinFormat(kPinDoubleVector, 2048);
     effect->SetParameter(kParamPinType, &vector);
     int32_t factor = 4;
     effect->SetParameter(kParamFactor, &factor);
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReentryCase{"DescribeParameters", [](host::EffectHost& e) { e.DescribeParameters(); }},
         ReentryCase{"SetPinType",
                     [](host::EffectHost& e) {
-                      PinFormat format = host::MakePinFormat(kPinDoubleVector, 1000);
+                      PinFormat format = MakePinFormat(kPinDoubleVector, 1000);
                       e.SetParameter(kParamPinType, &format);
                     }},
         ReentryCase{"LoadSettings", [](host::EffectHost& e) { e.LoadSettings(); }},

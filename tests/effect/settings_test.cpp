@@ -48,7 +48,7 @@ class SettingsTest : public EffectTest {
   // A vector input as long as two host blocks: every parameter enabled, conversion offered.
   void LoadWithEverythingEnabled() {
     Load(PlayBufferHost(1024));
-    PinFormat vector = host::MakePinFormat(kPinDoubleVector, 2048);
+    PinFormat vector = MakePinFormat(kPinDoubleVector, 2048);
     effect->SetParameter(kParamPinType, &vector);
     effect->NotifyState(1, 1);
     effect->ClearLog();
@@ -113,7 +113,7 @@ TEST_F(SettingsTest, StopOffersConversionByTheOutputFormat) {
                         Case{kPinDoubleVector, 512, false}, Case{kPinSingleDouble, 1024, false}}) {
     Load(PlayBufferHost(1024));
     effect->StartProcessing();
-    effect->SetOutputFormat(0, host::MakePinFormat(c.flags, c.length));
+    effect->SetOutputFormat(0, MakePinFormat(c.flags, c.length));
     effect->StopProcessing();
     EXPECT_EQ(c.offered, ui::IsEnabled(Item(kConversionCheckId))) << c.flags << " " << c.length;
     EXPECT_EQ(c.offered, HostSeesEnabled(3)) << c.flags << " " << c.length;
@@ -123,7 +123,7 @@ TEST_F(SettingsTest, StopOffersConversionByTheOutputFormat) {
 TEST_F(SettingsTest, StopWithoutUsableInputLeavesEverythingLocked) {
   LoadWithEverythingEnabled();
   effect->StartProcessing();
-  effect->SetInputFormat(0, host::MakePinFormat(kPinPlayBuffer, 0));
+  effect->SetInputFormat(0, MakePinFormat(kPinPlayBuffer, 0));
   effect->StopProcessing();
   for (int id : {kPinTypeComboId, kConversionCheckId, kFactorComboId, kTapsEditId}) {
     EXPECT_FALSE(ui::IsEnabled(Item(id))) << id;
@@ -179,7 +179,7 @@ TEST_F(SettingsTest, LoadReplacesAFactorThatDoesNotDivide) {
 
 TEST_F(SettingsTest, LoadWithAVectorInputShowsItsLength) {
   host::HostSettings settings = PlayBufferHost(1024);
-  settings.inputFormat = host::MakePinFormat(kPinDoubleVector, 2048);
+  settings.inputFormat = MakePinFormat(kPinDoubleVector, 2048);
   Load(settings);
   effect->SetSavedBytes(Words({2, 16, 0}));
   BeforeReconfigure([&] {
@@ -203,7 +203,7 @@ TEST_F(SettingsTest, LoadWithoutAFactorAnnouncesTheFactorTwice) {
 
 TEST_F(SettingsTest, LoadWithAnOutputOfAnotherLengthLeavesConversionAlone) {
   Load(PlayBufferHost(1024));
-  effect->SetOutputFormat(0, host::MakePinFormat(kPinDoubleVector, 512));
+  effect->SetOutputFormat(0, MakePinFormat(kPinDoubleVector, 512));
   effect->SetSavedBytes(Words({2, 16, 1}));
   effect->ClearLog();
   BeforeReconfigure([&] {
@@ -240,7 +240,7 @@ TEST_F(SettingsTest, LoadMakesDamagedValuesUsable) {
 TEST_F(SettingsTest, ProjectRoundTripRestoresTheSettings) {
   host::HostSettings settings = PlayBufferHost(1024);
   Load(settings);
-  PinFormat vector = host::MakePinFormat(kPinDoubleVector, 2048);
+  PinFormat vector = MakePinFormat(kPinDoubleVector, 2048);
   effect->SetParameter(kParamPinType, &vector);
   int32_t factor = 2, taps = 100;
   uint8_t checked = 1;

@@ -159,7 +159,7 @@ TEST_F(SignalPathTest, WithoutAStateTheOutputIsLeftAlone) {
   EXPECT_EQ(std::vector<double>(512, kUntouched), out) << "never started";
 
   for (int32_t flags : {0, 1, 64}) {  // neither a play buffer nor a vector of doubles
-    effect->Settings().inputFormat = host::MakePinFormat(flags, 1024);
+    effect->Settings().inputFormat = MakePinFormat(flags, 1024);
     effect->SetInputFormat(0, effect->Settings().inputFormat);
     effect->StartProcessing();
     effect->ProcessSamples(in.data(), 1024, out.data(), 512, nullptr);
@@ -167,7 +167,7 @@ TEST_F(SignalPathTest, WithoutAStateTheOutputIsLeftAlone) {
     effect->StopProcessing();
   }
   for (int32_t blockLength : {0, -5}) {
-    effect->SetInputFormat(0, host::MakePinFormat(kPinPlayBuffer, blockLength));
+    effect->SetInputFormat(0, MakePinFormat(kPinPlayBuffer, blockLength));
     effect->Settings().blockLength = blockLength;
     effect->StartProcessing();
     effect->ProcessSamples(in.data(), 1024, out.data(), 512, nullptr);
@@ -178,7 +178,7 @@ TEST_F(SignalPathTest, WithoutAStateTheOutputIsLeftAlone) {
 
 TEST_F(SignalPathTest, VectorInputIsSizedByItsOwnLength) {
   Load(PlayBufferHost(1024));
-  effect->SetInputFormat(0, host::MakePinFormat(kPinDoubleVector | kPinPlayBuffer, 512));
+  effect->SetInputFormat(0, MakePinFormat(kPinDoubleVector | kPinPlayBuffer, 512));
   effect->StartProcessing();
   const std::vector<double> signal = Noise(1024);
   std::vector<double> out(512, kUntouched);

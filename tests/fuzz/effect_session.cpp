@@ -158,7 +158,7 @@ size_t ValueSizeOf(int32_t id) {
 PinFormat ReadFormat(FuzzInput& input) {
   const int32_t flags = input.Value();
   const int32_t length = input.Value();
-  PinFormat format = host::MakePinFormat(flags, length);
+  PinFormat format = MakePinFormat(flags, length);
   format.lengthCopy = input.Value();
   return format;
 }
@@ -176,9 +176,9 @@ bool EffectSession::Run(const uint8_t* data, size_t size) {
   settings_.inputPinCount = input.Value();
   settings_.outputPinCount = input.Value();
   const int32_t inputFlags = input.Value();
-  settings_.inputFormat = host::MakePinFormat(inputFlags, input.Value());
+  settings_.inputFormat = MakePinFormat(inputFlags, input.Value());
   const int32_t outputFlags = input.Value();
-  settings_.outputFormat = host::MakePinFormat(outputFlags, input.Value());
+  settings_.outputFormat = MakePinFormat(outputFlags, input.Value());
   savedBytes_.clear();
   trace_.clear();
   failed_ = false;
@@ -324,7 +324,7 @@ void EffectSession::RunStep(FuzzInput& input) {
 void EffectSession::SetHostFormat(FuzzInput& input, bool inputPin) {
   const int32_t flags = input.Value();
   const int32_t length = input.Value();
-  PinFormat format = host::MakePinFormat(flags, length);
+  PinFormat format = MakePinFormat(flags, length);
   if (input.Byte() & 1) format.lengthCopy = input.Value();
   Note(Format("  %d/%d/%d", format.formatFlags, format.length, format.lengthCopy));
   if (inputPin) {
@@ -577,7 +577,7 @@ void EffectSession::Reenter(const host::LoggedRequest& logged) {
       host_->DescribeParameters();
       break;
     case 2: {
-      PinFormat format = host::MakePinFormat(kPinDoubleVector, reentryValue_);
+      PinFormat format = MakePinFormat(kPinDoubleVector, reentryValue_);
       host_->SetParameter(kParamPinType, &format);
       break;
     }

@@ -14,7 +14,6 @@ namespace {
 using host::EffectHost;
 using host::HostSettings;
 using host::LoggedRequest;
-using host::MakePinFormat;
 using host::Module;
 using ::testing::ElementsAre;
 using ::testing::Pair;

@@ -28,7 +28,7 @@ void LiveOneEffect(int serial, std::vector<double>& input, std::vector<double>& 
   int32_t factor = serial % 2 == 0 ? 2 : 4;
   effect.SetParameter(1, &factor);
   if (serial % 3 == 0) {
-    PinFormat vector = host::MakePinFormat(kPinVector | kPinDouble64, kBlockLength);
+    PinFormat vector = MakePinFormat(kPinVector | kPinDouble64, kBlockLength);
     effect.SetParameter(0, &vector);
   }
   effect.StartProcessing();

@@ -105,8 +105,8 @@ class SoakTest : public ::testing::TestWithParam<SoakCase> {
   void Apply(const RunSettings& run) {
     int32_t taps = run.taps;
     effect_->SetParameter(2, &taps);
-    PinFormat input = host::MakePinFormat(run.vector ? kPinVector | kPinDouble64 : kPinPlayBuffer,
-                                          GetParam().blockLength);
+    PinFormat input = MakePinFormat(run.vector ? kPinVector | kPinDouble64 : kPinPlayBuffer,
+                                    GetParam().blockLength);
     effect_->SetParameter(0, &input);
     if (run.saveAndLoad) {
       effect_->SetSavedBytes({});

@@ -209,9 +209,8 @@ std::vector<double> DriveModuleDirectly(const std::vector<double>& signal,
                                         const DirectSetup& setup) {
   host::EffectHost effect(BuiltModule(), host::PlayBufferHost(setup.blockLength));
   effect.DescribeParameters();
-  PinFormat pin = setup.vectorLength
-                      ? host::MakePinFormat(kPinVector | kPinDouble64, *setup.vectorLength)
-                      : host::MakePinFormat(kPinPlayBuffer, setup.blockLength);
+  PinFormat pin = setup.vectorLength ? MakePinFormat(kPinVector | kPinDouble64, *setup.vectorLength)
+                                     : MakePinFormat(kPinPlayBuffer, setup.blockLength);
   effect.SetParameter(0, &pin);
   int32_t factor = setup.factor;
   int32_t taps = setup.taps;

@@ -40,9 +40,9 @@ int32_t ReadInt32Parameter(host::EffectHost& effect, int32_t id) {
 
 PinFormat WantedInputPin(const ChainConfig& config) {
   if (config.vectorLength) {
-    return host::MakePinFormat(kPinVector | kPinDouble64, *config.vectorLength);
+    return MakePinFormat(kPinVector | kPinDouble64, *config.vectorLength);
   }
-  return host::MakePinFormat(kPinPlayBuffer, config.blockLength);
+  return MakePinFormat(kPinPlayBuffer, config.blockLength);
 }
 
 }  // namespace

@@ -111,8 +111,8 @@ int main(int argc, char** argv) {
   }
   host::HostSettings settings;
   settings.blockLength = options.blockLength;
-  settings.inputFormat = host::MakePinFormat(kPinPlayBuffer, options.blockLength);
-  settings.outputFormat = host::MakePinFormat(kPinPlayBuffer, options.blockLength);
+  settings.inputFormat = MakePinFormat(kPinPlayBuffer, options.blockLength);
+  settings.outputFormat = MakePinFormat(kPinPlayBuffer, options.blockLength);
   host::EffectHost effect(module, settings);
   HWND dialog = static_cast<HWND>(effect.GetWindowHandle());
   if (!dialog) {
