@@ -6,7 +6,6 @@
 #include <new>
 
 #include "dsp/reduction_lowpass.h"
-#include "lv2/sample_loops.h"
 
 namespace lv2plugin {
 
@@ -113,7 +112,7 @@ void Design::WriteHold(float* out) const {
   std::fill(out, out + before, static_cast<float>(last_.heldBefore));
   if (last_.kept == 0) return;
   const int32_t whole = last_.kept - 1;
-  SampleLoopsInUse().repeatGroups(kept_.data(), whole, key_.factor, out + before);
+  loops_->repeatGroups(kept_.data(), whole, key_.factor, out + before);
   const int32_t start = before + whole * key_.factor;
   const int32_t end = start + key_.factor < count ? start + key_.factor : count;
   std::fill(out + start, out + end, static_cast<float>(kept_[static_cast<size_t>(whole)]));

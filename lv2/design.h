@@ -9,6 +9,7 @@
 #include "dsp/fir_interpolator.h"
 #include "dsp/polyphase_decimator.h"
 #include "lv2/controls.h"
+#include "lv2/sample_loops.h"
 
 namespace lv2plugin {
 
@@ -46,6 +47,8 @@ class Design {
   // form rounds each kept sample once, so it equals the double form converted.
   void WriteHold(double* out) const;
   void WriteHold(float* out) const;
+  // The per-sample loops of the width in use when the design was made, its decimators' width.
+  const SampleLoops& Loops() const { return *loops_; }
   // [size: kChunkLength] the last Advance's "Smooth" output; valid until the next Advance.
   const double* SmoothOutput() const { return smoothOutput_.data(); }
 
@@ -66,11 +69,12 @@ class Design {
     double heldBefore = 0.0;  // the sample kept before the chunk
   };
 
-  explicit Design(DesignKey key) : key_(key) {}
+  explicit Design(DesignKey key) : key_(key), loops_(&SampleLoopsInUse()) {}
   bool Build(int32_t channels);
   void CatchUpInterpolator(Chain& chain) const;
 
   DesignKey key_;
+  const SampleLoops* loops_;          // looked up once, not on every run
   std::vector<Chain> chains_;         // one per channel
   std::vector<double> kept_;          // [size: kChunkLength] the kept samples of one chunk
   std::vector<double> smoothOutput_;  // [size: kChunkLength]

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "dsp/aligned_memory.h"
-#include "lv2/sample_loops.h"
 
 namespace lv2plugin {
 namespace {
@@ -158,7 +157,7 @@ void Reducer::ProcessChunk(const float* const* in, float* const* out, uint32_t o
                            int32_t count) {
   // Every channel's input is taken before any output is written: a host may hand the same
   // buffer for an input and an output.
-  const SampleLoops& loops = SampleLoopsInUse();
+  const SampleLoops& loops = current_.design->Loops();
   const bool recordDry = PlaysDry(current_) || (fading_ && PlaysDry(next_));
   for (int32_t c = 0; c < channels_; ++c) {
     const float* source = in[c] + offset;
