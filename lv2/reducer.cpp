@@ -97,7 +97,7 @@ int32_t Reducer::Latency() const {
 // never to other new filters: those wait in ready_ until the fade is done, so that settings
 // arriving faster than filters fill their histories cannot keep every design from taking over.
 void Reducer::ChooseVoice(const Controls& controls) {
-  const DesignKey key = DesignKeyOf(controls);
+  const DesignKey key = KeyOf(controls);
   Design* design = HeldDesign(key);
   if (design != nullptr && ready_ != nullptr && ready_ != design) {
     Design* stale = ready_;
@@ -236,6 +236,16 @@ void Reducer::Mix(const double* from, const double* to, int32_t count, float* ou
     }
     out[i] = static_cast<float>(from[i] * (1.0 - gain) + to[i] * gain);
   }
+}
+
+// Rounded only when the controls move (a NaN, never equal, is rounded every time).
+DesignKey Reducer::KeyOf(const Controls& controls) {
+  if (!(controls.factor == keyFactor_ && controls.taps == keyTaps_)) {
+    key_ = DesignKeyOf(controls);
+    keyFactor_ = controls.factor;
+    keyTaps_ = controls.taps;
+  }
+  return key_;
 }
 
 Design* Reducer::HeldDesign(DesignKey key) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "lv2/controls.h"
@@ -76,6 +77,7 @@ class Reducer {
   // A voice's output for the chunk, in `scratch` or in the design's own buffer.
   const double* Render(const Voice& voice, int32_t channel, int32_t count, double* scratch);
   void Mix(const double* from, const double* to, int32_t count, float* out) const;
+  DesignKey KeyOf(const Controls& controls);
   Design* HeldDesign(DesignKey key) const;
   // Whether the voice plays the input from the dry rings, delayed by its latency.
   static bool PlaysDry(const Voice& voice);
@@ -98,6 +100,11 @@ class Reducer {
   double* input_ = nullptr;
   std::vector<double> fromScratch_;  // [kChunkLength] the output faded from
   std::vector<double> toScratch_;    // [kChunkLength] the output faded to
+
+  // The key of the last factor and taps read, which change far less often than run() is called.
+  float keyFactor_ = std::numeric_limits<float>::quiet_NaN();
+  float keyTaps_ = std::numeric_limits<float>::quiet_NaN();
+  DesignKey key_{kDefaultFactor, kDefaultTaps};
 
   Voice current_;  // what the output is
   Voice next_;     // what it fades to, while `fading_`
