@@ -59,5 +59,6 @@ const DecimationKernels Avx2Kernels = {Avx2Lanes::kWidth,
                                        Avx2Lanes::kPhaseGroups,
                                        SplitIntoPhases<Avx2Lanes>,
                                        DecimateFromHistory<Avx2Lanes>,
+                                       DecimateFromHistoryPair<Avx2Lanes>,
                                        DecimateFromHistoryShared<Avx2Lanes>,
                                        AdvanceRunningSums<Avx2Lanes>};

@@ -80,5 +80,6 @@ const DecimationKernels Avx512Kernels = {Avx512Lanes::kWidth,
                                          Avx512Lanes::kPhaseGroups,
                                          SplitIntoPhasesAvx512,
                                          DecimateFromHistory<Avx512Lanes>,
+                                         DecimateFromHistoryPair<Avx512Lanes>,
                                          DecimateFromHistoryShared<Avx512Lanes>,
                                          AdvanceRunningSums<Avx512Lanes>};

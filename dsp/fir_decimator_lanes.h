@@ -99,6 +99,61 @@ struct PhasePass {
   }
 };
 
+// PhasePass over both streams of a pair: each tap is broadcast once for the groups of both,
+// so twice the additions are in flight, each output's still in its own lane and order.
+template <class Lanes, int Groups>
+struct PairPass {
+  using Vector = typename Lanes::Vector;
+  using Mask = typename Lanes::Mask;
+  static constexpr int kWidth = Lanes::kWidth;
+
+  static void Run(const PhasePairJob& job, int32_t firstOutput) {
+    const int32_t lastLanes = job.first.count - firstOutput - (Groups - 1) * kWidth;
+    if (lastLanes >= kWidth) {
+      Accumulate<false>(job, firstOutput, Mask());
+    } else {
+      Accumulate<true>(job, firstOutput, Lanes::FirstLanes(lastLanes));
+    }
+  }
+
+  template <bool kPartialLast>
+  static void Accumulate(const PhasePairJob& pair, int32_t firstOutput, Mask lastMask) {
+    const PhaseJob& job = pair.first;
+    Vector acc[2][Groups];
+    for (int g = 0; g < Groups; ++g) {
+      acc[0][g] = Lanes::Zero();
+      acc[1][g] = Lanes::Zero();
+    }
+    // Both streams' phases are laid out alike: one step moves both.
+    const double* phaseZero[2] = {job.phases + firstOutput, pair.secondPhases + firstOutput};
+    const double* samples[2] = {phaseZero[0], phaseZero[1]};
+    int32_t phase = 0;
+    for (int32_t i = 0; i < job.tapCount; ++i) {
+      const Vector tap = Lanes::Broadcast(job.taps + i);
+      for (int s = 0; s < 2; ++s) {
+        for (int g = 0; g < Groups; ++g) {
+          const bool partial = kPartialLast && g == Groups - 1;
+          const Vector sample = partial ? Lanes::LoadFirst(samples[s] + g * kWidth, lastMask)
+                                        : Lanes::Load(samples[s] + g * kWidth);
+          acc[s][g] = Lanes::Add(acc[s][g], Lanes::Mul(tap, sample));
+        }
+      }
+      phase = phase + 1;
+      for (int s = 0; s < 2; ++s)
+        samples[s] = samples[s] + job.phaseStride;
+      if (phase == job.factor) {
+        phase = 0;
+        for (int s = 0; s < 2; ++s) {
+          phaseZero[s] = phaseZero[s] + 1;
+          samples[s] = phaseZero[s];
+        }
+      }
+    }
+    StoreGroups<Lanes, Groups>(acc[0], firstOutput, job.count, job.dst);
+    StoreGroups<Lanes, Groups>(acc[1], firstOutput, job.count, pair.secondDst);
+  }
+};
+
 // One pass over outputs firstOutput .. firstOutput + Groups * kWidth - 1 (fewer in the last
 // group of the job) that loads each sample vector once for every group that reads it (see
 // SharedPhaseJob). The groups form strands of consecutive groups side by side; within a strand,
@@ -344,6 +399,10 @@ int32_t OutputsOf(const PhaseJob& job) {
   return job.count;
 }
 template <class Lanes>
+int32_t OutputsOf(const PhasePairJob& job) {
+  return job.first.count;
+}
+template <class Lanes>
 int32_t OutputsOf(const RunningJob& job) {
   return job.groups * Lanes::kWidth;
 }
@@ -365,6 +424,13 @@ void RunPasses(const Job& job) {
 template <class Lanes>
 void DecimateFromHistory(const PhaseJob& job) {
   RunPasses<PhasePass, Lanes, Lanes::kPhaseGroups>(job);
+}
+
+// Half the groups of a pass for each stream, which keeps as many accumulators as one stream's.
+template <class Lanes>
+void DecimateFromHistoryPair(const PhasePairJob& job) {
+  constexpr int kGroups = Lanes::kPhaseGroups / 2 > 0 ? Lanes::kPhaseGroups / 2 : 1;
+  RunPasses<PairPass, Lanes, kGroups>(job);
 }
 
 // The last pass of the shared kernel with `groups` groups or more: a power of two, which keeps

@@ -52,5 +52,6 @@ const DecimationKernels Sse2Kernels = {Sse2Lanes::kWidth,
                                        Sse2Lanes::kPhaseGroups,
                                        SplitIntoPhases<Sse2Lanes>,
                                        DecimateFromHistory<Sse2Lanes>,
+                                       DecimateFromHistoryPair<Sse2Lanes>,
                                        DecimateFromHistoryShared<Sse2Lanes>,
                                        AdvanceRunningSums<Sse2Lanes>};

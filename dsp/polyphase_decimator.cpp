@@ -1,6 +1,7 @@
 #include "dsp/polyphase_decimator.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "dsp/aligned_memory.h"
 #include "dsp/polyphase_plan.h"
@@ -17,6 +18,28 @@ int32_t DecimatePiece(PolyphaseDecimator* d, const double* src, int32_t count, d
   d->form->decimatePiece(d, src, count, outputs, dst);
   d->nextOutput += outputs;
   d->phase = static_cast<int32_t>(d->phase + int64_t{outputs} * d->factor - count);
+  return outputs;
+}
+
+// One piece of both, side by side where their form pairs them. Returns each one's outputs.
+int32_t DecimatePiecePair(PolyphaseDecimator* first, PolyphaseDecimator* second,
+                          const double* firstSrc, const double* secondSrc, int32_t count,
+                          double* firstDst, double* secondDst) {
+  const PolyphaseForm* form = first->form;
+  const int32_t outputs = first->phase < count ? (count - 1 - first->phase) / first->factor + 1 : 0;
+  const bool paired = form == second->form && first->kernels == second->kernels &&
+                      form->decimatePiecePair != nullptr &&
+                      form->decimatePiecePair(first, second, firstSrc, secondSrc, count, outputs,
+                                              firstDst, secondDst);
+  if (!paired) {
+    DecimatePiece(first, firstSrc, count, firstDst);
+    DecimatePiece(second, secondSrc, count, secondDst);
+    return outputs;
+  }
+  for (PolyphaseDecimator* d : {first, second}) {
+    d->nextOutput += outputs;
+    d->phase = static_cast<int32_t>(d->phase + int64_t{outputs} * d->factor - count);
+  }
   return outputs;
 }
 
@@ -57,6 +80,40 @@ int32_t PolyphaseDecimate(PolyphaseDecimator* decimator, const double* src, int3
     const int32_t left = srcLen - at;
     const int32_t count = left < decimator->maxBlockLength ? left : decimator->maxBlockLength;
     written += DecimatePiece(decimator, src + at, count, dst + written);
+    at += count;
+  }
+  *dstLen = written;
+  return StatusOk;
+}
+
+int32_t PolyphaseDecimatePair(PolyphaseDecimator* first, PolyphaseDecimator* second,
+                              const double* firstSrc, const double* secondSrc, int32_t srcLen,
+                              double* firstDst, double* secondDst, int32_t* dstLen) {
+  if (first == nullptr || second == nullptr || dstLen == nullptr) return StatusNullPointer;
+  if (srcLen > 0 && (firstSrc == nullptr || secondSrc == nullptr || firstDst == nullptr ||
+                     secondDst == nullptr)) {
+    return StatusNullPointer;
+  }
+  if (!Live(first) || !Live(second) || first == second) return StatusBadContext;
+  if (first->factor != second->factor || first->phase != second->phase) return StatusBadContext;
+  if (srcLen < 0) return StatusBadSize;
+  // Pieces of one length for both: the shorter of their longest.
+  const int32_t piece = first->maxBlockLength < second->maxBlockLength ? first->maxBlockLength
+                                                                       : second->maxBlockLength;
+  if (srcLen > piece) {
+    for (const double* src : {firstSrc, secondSrc}) {
+      if (StartsInside(src, srcLen, firstDst) || StartsInside(src, srcLen, secondDst)) {
+        return StatusBadSize;
+      }
+    }
+  }
+
+  int32_t written = 0;
+  for (int32_t at = 0; at < srcLen;) {
+    const int32_t left = srcLen - at;
+    const int32_t count = left < piece ? left : piece;
+    written += DecimatePiecePair(first, second, firstSrc + at, secondSrc + at, count,
+                                 firstDst + written, secondDst + written);
     at += count;
   }
   *dstLen = written;

@@ -58,6 +58,13 @@ struct PolyphaseForm {
   // to the caller.
   void (*decimatePiece)(PolyphaseDecimator* d, const double* src, int32_t count, int32_t outputs,
                         double* dst);
+  // decimatePiece on two decimators of this form and width, at the same point of their
+  // streams and built for the same factor and block length, their outputs computed side by
+  // side; every sample of both is taken before an output of either is written. Returns false,
+  // having done nothing, when their taps or layouts differ. Null for a form that cannot pair.
+  bool (*decimatePiecePair)(PolyphaseDecimator* first, PolyphaseDecimator* second,
+                            const double* firstSrc, const double* secondSrc, int32_t count,
+                            int32_t outputs, double* firstDst, double* secondDst);
 };
 
 extern const PolyphaseForm HistoryForm;
