@@ -166,10 +166,9 @@ void Reducer::ProcessChunk(const float* const* in, float* const* out, uint32_t o
   }
   dryRecorded_ = recordDry ? std::min<int64_t>(dryRecorded_ + count, kDryLength) : 0;
   const bool twoDesigns = fading_ && next_.design != current_.design;
+  AdvanceDesign(current_.design, count);
+  if (twoDesigns) AdvanceDesign(next_.design, count);
   for (int32_t c = 0; c < channels_; ++c) {
-    const double* x = input_ + c * kChunkLength;
-    AdvanceDesign(current_.design, c, x, count);
-    if (twoDesigns) AdvanceDesign(next_.design, c, x, count);
     float* target = out[c] + offset;
     if (!fading_) {
       Write(current_, c, count, target);
@@ -187,8 +186,8 @@ void Reducer::ProcessChunk(const float* const* in, float* const* out, uint32_t o
   }
 }
 
-// Each design moves on once per chunk and channel, computing only the outputs a voice hears.
-void Reducer::AdvanceDesign(Design* design, int32_t channel, const double* x, int32_t count) {
+// Each design moves on once per chunk, computing only the outputs a voice hears.
+void Reducer::AdvanceDesign(Design* design, int32_t count) {
   bool smooth = false;
   for (const Voice* voice : {&current_, fading_ ? &next_ : nullptr}) {
     if (voice != nullptr && voice->design == design && voice->enabled &&
@@ -196,13 +195,13 @@ void Reducer::AdvanceDesign(Design* design, int32_t channel, const double* x, in
       smooth = true;
     }
   }
-  design->Advance(channel, x, count, smooth);
+  design->Advance(input_, count, smooth);
 }
 
 // Held samples go straight into the port: one rounding per kept sample, not per output.
 void Reducer::Write(const Voice& voice, int32_t channel, int32_t count, float* out) {
   if (!PlaysDry(voice) && voice.mode == OutputMode::Hold) {
-    voice.design->WriteHold(out);
+    voice.design->WriteHold(channel, out);
     return;
   }
   const double* y = Render(voice, channel, count, fromScratch_.data());
@@ -218,8 +217,8 @@ const double* Reducer::Render(const Voice& voice, int32_t channel, int32_t count
       scratch[i] = ring[(start + i) & kDryMask];
     return scratch;
   }
-  if (voice.mode == OutputMode::Smooth) return voice.design->SmoothOutput();
-  voice.design->WriteHold(scratch);
+  if (voice.mode == OutputMode::Smooth) return voice.design->SmoothOutput(channel);
+  voice.design->WriteHold(channel, scratch);
   return scratch;
 }
 

@@ -72,7 +72,8 @@ class Reducer {
   void StartFade(const Voice& next);
   void FinishFade();
   void ProcessChunk(const float* const* in, float* const* out, uint32_t offset, int32_t count);
-  void AdvanceDesign(Design* design, int32_t channel, const double* x, int32_t count);
+  // Moves `design` on by the chunk in input_, every channel.
+  void AdvanceDesign(Design* design, int32_t count);
   void Write(const Voice& voice, int32_t channel, int32_t count, float* out);
   // A voice's output for the chunk, in `scratch` or in the design's own buffer.
   const double* Render(const Voice& voice, int32_t channel, int32_t count, double* scratch);
