@@ -24,6 +24,8 @@ struct PolyphaseDecimator {
   int32_t tapCount;                  // N >= 1
   int32_t factor;                    // >= 1
   int32_t maxBlockLength;            // the longest piece taken at once, >= 1
+  uint64_t serial;                   // this decimator's own number, none other's in the process
+  uint64_t sameTapsAs;  // the serial of the last decimator found to hold the same taps, or 0
   // The taps, arranged for the form's kernel (PolyphaseForm::tapIndex); tapStride is the
   // distance between their rows (0 for the history, which keeps them in order).
   double* taps;

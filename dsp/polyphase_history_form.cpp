@@ -46,18 +46,26 @@ void DecimateFromHistory(PolyphaseDecimator* d, const double* src, int32_t count
 }
 
 // Whether the two histories lie alike and hold the same taps, so that one pass over both
-// gives each the outputs it would have alone.
-bool SameHistories(const PolyphaseDecimator& first, const PolyphaseDecimator& second) {
-  return first.tapCount == second.tapCount && first.phaseStride == second.phaseStride &&
-         first.firstRow == second.firstRow && first.nextOutput == second.nextOutput &&
-         std::memcmp(first.taps, second.taps,
-                     sizeof(double) * static_cast<size_t>(first.tapCount)) == 0;
+// gives each the outputs it would have alone. Taps never change once placed, so the taps are
+// compared once for the same partner, whose serial no later decimator takes.
+bool SameHistories(PolyphaseDecimator* first, const PolyphaseDecimator& second) {
+  if (first->tapCount != second.tapCount || first->phaseStride != second.phaseStride ||
+      first->firstRow != second.firstRow || first->nextOutput != second.nextOutput) {
+    return false;
+  }
+  if (first->sameTapsAs == second.serial) return true;
+  if (std::memcmp(first->taps, second.taps,
+                  sizeof(double) * static_cast<size_t>(first->tapCount)) != 0) {
+    return false;
+  }
+  first->sameTapsAs = second.serial;
+  return true;
 }
 
 bool DecimatePairFromHistory(PolyphaseDecimator* first, PolyphaseDecimator* second,
                              const double* firstSrc, const double* secondSrc, int32_t count,
                              int32_t outputs, double* firstDst, double* secondDst) {
-  if (!SameHistories(*first, *second)) return false;
+  if (!SameHistories(first, *second)) return false;
   const double* firstPhases = TakeIntoHistory(first, firstSrc, count);
   const double* secondPhases = TakeIntoHistory(second, secondSrc, count);
   if (outputs == 0) return true;
