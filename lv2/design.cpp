@@ -138,11 +138,12 @@ void Design::WriteHold(int32_t channel, float* out) const {
   std::fill(out, out + before,
             static_cast<float>(chains_[static_cast<size_t>(channel)].heldBefore));
   if (last_.kept == 0) return;
-  const int32_t whole = last_.kept - 1;
+  // The last group, unless the chunk ends with it whole, is cut short.
+  const int32_t whole = before + last_.kept * key_.factor <= count ? last_.kept : last_.kept - 1;
   loops_->repeatGroups(kept, whole, key_.factor, out + before);
+  if (whole == last_.kept) return;
   const int32_t start = before + whole * key_.factor;
-  const int32_t end = start + key_.factor < count ? start + key_.factor : count;
-  std::fill(out + start, out + end, static_cast<float>(kept[whole]));
+  std::fill(out + start, out + count, static_cast<float>(kept[whole]));
 }
 
 void Design::AddSamplesRun(int32_t count) {
