@@ -72,11 +72,16 @@ struct RunningJob {
   int32_t groups;      // groups to advance, > 0
 };
 
+// Splits a run's samples into the phases (see PolyphaseSplitJob).
+using PolyphaseSplit = void (*)(const PolyphaseSplitJob& job);
+
 // The kernels of one vector width.
 struct DecimationKernels {
   int32_t width;        // doubles per vector
   int32_t passVectors;  // vectors of outputs a pass from the history runs side by side
-  void (*splitIntoPhases)(const PolyphaseSplitJob& job);
+  // The split for rows of `factor` samples, looked up once when a decimator is built, so that
+  // a short run pays no call on the way to another width's split.
+  PolyphaseSplit (*splitFor)(int32_t factor);
   void (*fromHistory)(const PhaseJob& job);
   void (*fromHistoryPair)(const PhasePairJob& job);
   void (*fromHistoryShared)(const SharedPhaseJob& job);

@@ -21,6 +21,7 @@ struct PolyphaseDecimator {
   uint32_t tag;                      // kPolyphaseDecimatorTag while live
   const PolyphaseForm* form;         // how the stream is kept
   const DecimationKernels* kernels;  // the width the form runs at
+  PolyphaseSplit split;              // the history's split into phases, for this factor
   int32_t tapCount;                  // N >= 1
   int32_t factor;                    // >= 1
   int32_t maxBlockLength;            // the longest piece taken at once, >= 1

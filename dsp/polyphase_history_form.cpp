@@ -96,7 +96,7 @@ const double* TakeIntoHistory(PolyphaseDecimator* d, const double* src, int32_t 
   const PolyphaseSplitJob split{src,           count,         first.phase,
                                 d->factor,     d->phaseCount, d->stream + (first.row - d->firstRow),
                                 d->phaseStride};
-  d->kernels->splitIntoPhases(split);
+  d->split(split);
   return d->stream + (firstOutput - d->firstRow);
 }
 

@@ -335,6 +335,7 @@ PolyphaseDecimator* BuildDecimator(const DecimatorLayout& layout, const double* 
   d->tag = kPolyphaseDecimatorTag;
   d->form = layout.form;
   d->kernels = layout.kernels;
+  d->split = layout.kernels->splitFor(factor);
   d->tapCount = tapCount;
   d->factor = factor;
   d->maxBlockLength = maxBlockLength;
