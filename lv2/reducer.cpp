@@ -115,12 +115,15 @@ void Reducer::ChooseVoice(const Controls& controls) {
   }
   // Until a design arrives, the other controls take effect with the filters there are.
   if (design == nullptr) design = fading_ ? next_.design : current_.design;
-  const Voice wanted{design, OutputModeOf(controls), EnabledOf(controls)};
-
+  const OutputMode mode = OutputModeOf(controls);
+  const bool enabled = EnabledOf(controls);
+  // Field by field, before any Voice is built: a Voice built on the stack and compared whole
+  // was read back as one word from its narrower stores, which stalls on every run.
   if (!fading_) {
-    if (wanted != current_) StartFade(wanted);
+    if (!current_.Is(design, mode, enabled)) StartFade(Voice{design, mode, enabled});
     return;
   }
+  const Voice wanted{design, mode, enabled};
   if (fadePosition_ >= warmUp_ || wanted == next_) return;
   if (wanted == current_) {
     Design* unheard = next_.design;

@@ -62,8 +62,11 @@ class Reducer {
     Design* design = nullptr;
     OutputMode mode = OutputMode::Hold;
     bool enabled = true;
+    bool Is(const Design* d, OutputMode m, bool e) const {
+      return design == d && mode == m && enabled == e;
+    }
     bool operator==(const Voice& other) const {
-      return design == other.design && mode == other.mode && enabled == other.enabled;
+      return Is(other.design, other.mode, other.enabled);
     }
     bool operator!=(const Voice& other) const { return !(*this == other); }
   };
