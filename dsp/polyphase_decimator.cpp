@@ -50,6 +50,15 @@ bool StartsInside(const double* src, int32_t srcLen, const double* dst) {
   return to > from && to - from < sizeof(double) * static_cast<uint64_t>(srcLen);
 }
 
+// Whether a[0 .. aLen-1] and b[0 .. bLen-1] share a double.
+bool Overlap(const double* a, int32_t aLen, const double* b, int32_t bLen) {
+  const uintptr_t from = reinterpret_cast<uintptr_t>(a);
+  const uintptr_t to = reinterpret_cast<uintptr_t>(b);
+  const uint64_t aBytes = sizeof(double) * static_cast<uint64_t>(aLen);
+  const uint64_t bBytes = sizeof(double) * static_cast<uint64_t>(bLen);
+  return aLen > 0 && bLen > 0 && (from <= to ? to - from < aBytes : from - to < bBytes);
+}
+
 }  // namespace
 
 int32_t CreatePolyphaseDecimator(PolyphaseDecimator** decimator, const double* taps,
@@ -100,12 +109,18 @@ int32_t PolyphaseDecimatePair(PolyphaseDecimator* first, PolyphaseDecimator* sec
   // Pieces of one length for both: the shorter of their longest.
   const int32_t piece = first->maxBlockLength < second->maxBlockLength ? first->maxBlockLength
                                                                        : second->maxBlockLength;
-  if (srcLen > piece) {
-    for (const double* src : {firstSrc, secondSrc}) {
-      if (StartsInside(src, srcLen, firstDst) || StartsInside(src, srcLen, secondDst)) {
-        return StatusBadSize;
-      }
-    }
+  // Where the decimators do not pair, the first's outputs are written before the second's
+  // samples are taken: one stream's buffers lie apart from the other's.
+  const int32_t outputs =
+      first->phase < srcLen ? (srcLen - 1 - first->phase) / first->factor + 1 : 0;
+  if (Overlap(firstDst, outputs, secondSrc, srcLen) ||
+      Overlap(secondDst, outputs, firstSrc, srcLen) ||
+      Overlap(firstDst, outputs, secondDst, outputs)) {
+    return StatusBadSize;
+  }
+  if (srcLen > piece &&
+      (StartsInside(firstSrc, srcLen, firstDst) || StartsInside(secondSrc, srcLen, secondDst))) {
+    return StatusBadSize;
   }
 
   int32_t written = 0;

@@ -65,17 +65,17 @@ int32_t PolyphaseDecimate(PolyphaseDecimator* decimator, const double* src, int3
 // alone. The outputs are those of PolyphaseDecimate on each, bit for bit.
 //   first, second:       two distinct live decimators whose next runs keep their first output
 //                        at the same index (PolyphaseDecimatorPhase) and whose factors agree
-//   firstSrc, secondSrc: [size: srcLen] read; may be null when srcLen is 0. When srcLen <=
-//                        the smaller maxBlockLength, every sample of both is taken before an
-//                        output is written, so any of them may overlap the dsts; a longer run's
-//                        dsts may start at a src or after it, or lie apart from it.
+//   firstSrc, secondSrc: [size: srcLen] read; may be null when srcLen is 0. Each stream's src
+//                        may overlap its own dst as PolyphaseDecimate allows (pieces of the
+//                        smaller maxBlockLength), but not the other stream's buffers.
 //   srcLen:              >= 0
 //   firstDst, secondDst: written with each one's outputs, room for ceil(srcLen / factor)
 //   dstLen:              written with the number of outputs of each, the same for both
 // Returns StatusOk, StatusNullPointer (a decimator or dstLen null, or a src or a dst null with
 // srcLen > 0), StatusBadContext (not two distinct live decimators, or their factors or
-// phases differ) or StatusBadSize (srcLen < 0, or a run longer than maxBlockLength whose dsts
-// overlap a src past its start), checked in that order; on failure nothing is written and
+// phases differ) or StatusBadSize (srcLen < 0, one stream's src or dst overlapping the other's,
+// or a run longer than maxBlockLength whose dst starts inside its own src past its start),
+// checked in that order; on failure nothing is written and
 // neither stream moves. Allocates, locks and waits for nothing.
 int32_t PolyphaseDecimatePair(PolyphaseDecimator* first, PolyphaseDecimator* second,
                               const double* firstSrc, const double* secondSrc, int32_t srcLen,

@@ -308,13 +308,33 @@ TEST_F(PolyphaseDecimatorTest, PairRefusesWhatItCannotRunWritingNothing) {
   }
   EXPECT_EQ(dst, std::vector<double>(40, kUnwritten));
   EXPECT_EQ(src, std::vector<double>(40, 1.0));
-  // At one phase: a long run whose second dst starts inside the first's samples is refused.
+  // At one phase, buffers that would let one stream's outputs land on what the other still
+  // reads, or a long run write ahead of its own samples.
   ASSERT_EQ(PolyphaseDecimate(a.get(), src.data(), 1, dst.data(), &written), StatusOk);
-  dst.assign(40, kUnwritten);
-  EXPECT_EQ(PolyphaseDecimatePair(a.get(), b.get(), src.data(), dst.data(), 20, dst.data() + 20,
-                                  src.data() + 2, &written),
-            StatusBadSize);
+  std::vector<double> other(40, 2.0);
+  std::vector<double> out(40, kUnwritten);
+  const struct {
+    const char* what;
+    double* firstDst;
+    double* secondDst;
+    int32_t srcLen;
+  } overlaps[] = {
+      {"first's dst on the second's samples", other.data() + 2, out.data(), 8},
+      {"second's dst on the first's samples", out.data(), src.data() + 1, 8},
+      {"dsts on one another", out.data(), out.data() + 1, 8},
+      {"long run ahead of its own samples", src.data() + 3, out.data(), 20},
+  };
+  for (const auto& one : overlaps) {
+    SCOPED_TRACE(one.what);
+    written = -5;
+    EXPECT_EQ(PolyphaseDecimatePair(a.get(), b.get(), src.data(), other.data(), one.srcLen,
+                                    one.firstDst, one.secondDst, &written),
+              StatusBadSize);
+    EXPECT_EQ(written, -5);
+  }
   EXPECT_EQ(src, std::vector<double>(40, 1.0));
+  EXPECT_EQ(other, std::vector<double>(40, 2.0));
+  EXPECT_EQ(out, std::vector<double>(40, kUnwritten));
   EXPECT_EQ(PolyphaseDecimatorPhase(a.get()), 2);
   EXPECT_EQ(PolyphaseDecimatorPhase(b.get()), 2);
   // An empty run needs no buffers.
