@@ -53,11 +53,16 @@ struct Avx2Lanes {
   }
 };
 
+PolyphaseSplit SplitFor(int32_t) {
+  return SplitIntoPhases<Avx2Lanes>;
+}
+
 }  // namespace
 
 const DecimationKernels Avx2Kernels = {Avx2Lanes::kWidth,
                                        Avx2Lanes::kPhaseGroups,
-                                       SplitIntoPhases<Avx2Lanes>,
+                                       SplitFor,
                                        DecimateFromHistory<Avx2Lanes>,
+                                       DecimateFromHistoryPair<Avx2Lanes>,
                                        DecimateFromHistoryShared<Avx2Lanes>,
                                        AdvanceRunningSums<Avx2Lanes>};

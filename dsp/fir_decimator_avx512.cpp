@@ -66,19 +66,16 @@ struct Avx512Lanes {
 // two samples fill (a copy, an interleave); for longer rows the 4 x 4 transposes of AVX2 waste
 // less and run faster (measured: factor 3 0.62 ns a sample against 0.86, factor 4 0.54 against
 // 0.67).
-void SplitIntoPhasesAvx512(const PolyphaseSplitJob& job) {
-  if (job.factor <= 2) {
-    SplitIntoPhases<Avx512Lanes>(job);
-  } else {
-    Avx2Kernels.splitIntoPhases(job);
-  }
+PolyphaseSplit SplitFor(int32_t factor) {
+  return factor <= 2 ? SplitIntoPhases<Avx512Lanes> : Avx2Kernels.splitFor(factor);
 }
 
 }  // namespace
 
 const DecimationKernels Avx512Kernels = {Avx512Lanes::kWidth,
                                          Avx512Lanes::kPhaseGroups,
-                                         SplitIntoPhasesAvx512,
+                                         SplitFor,
                                          DecimateFromHistory<Avx512Lanes>,
+                                         DecimateFromHistoryPair<Avx512Lanes>,
                                          DecimateFromHistoryShared<Avx512Lanes>,
                                          AdvanceRunningSums<Avx512Lanes>};

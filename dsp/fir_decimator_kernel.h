@@ -25,6 +25,15 @@ struct PhaseJob {
 // vector at row offset r with its tap (r - g * width) * factor + phase. The taps are arranged so
 // that the taps these groups take from one vector lie side by side, descending: tap i at
 // taps[(i % (width * factor)) * tapStride + i / (width * factor)].
+// Two streams decimated by the same taps side by side, each output of either in its own lane
+// as alone: a short job of one stream holds too few outputs to keep the adder busy, since each
+// output's additions wait on one another.
+struct PhasePairJob {
+  PhaseJob first;              // the first stream, whose taps both read
+  const double* secondPhases;  // the second's phases, laid out as first.phases
+  double* secondDst;           // [size: first.count]
+};
+
 struct SharedPhaseJob {
   PhaseJob phases;    // phases.taps arranged as above
   int32_t tapStride;  // ceil(tapCount / (width * factor))
@@ -63,12 +72,18 @@ struct RunningJob {
   int32_t groups;      // groups to advance, > 0
 };
 
+// Splits a run's samples into the phases (see PolyphaseSplitJob).
+using PolyphaseSplit = void (*)(const PolyphaseSplitJob& job);
+
 // The kernels of one vector width.
 struct DecimationKernels {
   int32_t width;        // doubles per vector
   int32_t passVectors;  // vectors of outputs a pass from the history runs side by side
-  void (*splitIntoPhases)(const PolyphaseSplitJob& job);
+  // The split for rows of `factor` samples, looked up once when a decimator is built, so that
+  // a short run pays no call on the way to another width's split.
+  PolyphaseSplit (*splitFor)(int32_t factor);
   void (*fromHistory)(const PhaseJob& job);
+  void (*fromHistoryPair)(const PhasePairJob& job);
   void (*fromHistoryShared)(const SharedPhaseJob& job);
   void (*runningSums)(const RunningJob& job);
 };

@@ -99,6 +99,61 @@ struct PhasePass {
   }
 };
 
+// PhasePass over both streams of a pair: each tap is broadcast once for the groups of both,
+// so twice the additions are in flight, each output's still in its own lane and order.
+template <class Lanes, int Groups>
+struct PairPass {
+  using Vector = typename Lanes::Vector;
+  using Mask = typename Lanes::Mask;
+  static constexpr int kWidth = Lanes::kWidth;
+
+  static void Run(const PhasePairJob& job, int32_t firstOutput) {
+    const int32_t lastLanes = job.first.count - firstOutput - (Groups - 1) * kWidth;
+    if (lastLanes >= kWidth) {
+      Accumulate<false>(job, firstOutput, Mask());
+    } else {
+      Accumulate<true>(job, firstOutput, Lanes::FirstLanes(lastLanes));
+    }
+  }
+
+  template <bool kPartialLast>
+  static void Accumulate(const PhasePairJob& pair, int32_t firstOutput, Mask lastMask) {
+    const PhaseJob& job = pair.first;
+    Vector acc[2][Groups];
+    for (int g = 0; g < Groups; ++g) {
+      acc[0][g] = Lanes::Zero();
+      acc[1][g] = Lanes::Zero();
+    }
+    // Both streams' phases are laid out alike: one step moves both.
+    const double* phaseZero[2] = {job.phases + firstOutput, pair.secondPhases + firstOutput};
+    const double* samples[2] = {phaseZero[0], phaseZero[1]};
+    int32_t phase = 0;
+    for (int32_t i = 0; i < job.tapCount; ++i) {
+      const Vector tap = Lanes::Broadcast(job.taps + i);
+      for (int s = 0; s < 2; ++s) {
+        for (int g = 0; g < Groups; ++g) {
+          const bool partial = kPartialLast && g == Groups - 1;
+          const Vector sample = partial ? Lanes::LoadFirst(samples[s] + g * kWidth, lastMask)
+                                        : Lanes::Load(samples[s] + g * kWidth);
+          acc[s][g] = Lanes::Add(acc[s][g], Lanes::Mul(tap, sample));
+        }
+      }
+      phase = phase + 1;
+      for (int s = 0; s < 2; ++s)
+        samples[s] = samples[s] + job.phaseStride;
+      if (phase == job.factor) {
+        phase = 0;
+        for (int s = 0; s < 2; ++s) {
+          phaseZero[s] = phaseZero[s] + 1;
+          samples[s] = phaseZero[s];
+        }
+      }
+    }
+    StoreGroups<Lanes, Groups>(acc[0], firstOutput, job.count, job.dst);
+    StoreGroups<Lanes, Groups>(acc[1], firstOutput, job.count, pair.secondDst);
+  }
+};
+
 // One pass over outputs firstOutput .. firstOutput + Groups * kWidth - 1 (fewer in the last
 // group of the job) that loads each sample vector once for every group that reads it (see
 // SharedPhaseJob). The groups form strands of consecutive groups side by side; within a strand,
@@ -344,6 +399,10 @@ int32_t OutputsOf(const PhaseJob& job) {
   return job.count;
 }
 template <class Lanes>
+int32_t OutputsOf(const PhasePairJob& job) {
+  return job.first.count;
+}
+template <class Lanes>
 int32_t OutputsOf(const RunningJob& job) {
   return job.groups * Lanes::kWidth;
 }
@@ -365,6 +424,13 @@ void RunPasses(const Job& job) {
 template <class Lanes>
 void DecimateFromHistory(const PhaseJob& job) {
   RunPasses<PhasePass, Lanes, Lanes::kPhaseGroups>(job);
+}
+
+// Half the groups of a pass for each stream, which keeps as many accumulators as one stream's.
+template <class Lanes>
+void DecimateFromHistoryPair(const PhasePairJob& job) {
+  constexpr int kGroups = Lanes::kPhaseGroups / 2 > 0 ? Lanes::kPhaseGroups / 2 : 1;
+  RunPasses<PairPass, Lanes, kGroups>(job);
 }
 
 // The last pass of the shared kernel with `groups` groups or more: a power of two, which keeps
@@ -399,10 +465,13 @@ void AdvanceRunningSums(const RunningJob& job) {
   RunPasses<RunningPass, Lanes, Lanes::kPhaseGroups>(job);
 }
 
-// Splits a stretch of samples into the polyphase history (see PolyphaseSplitJob). Whole rows, the
-// factor samples from one row start to the next, go kWidth rows at a time: read as the rows of a
-// matrix and stored as its columns. The samples before the first whole row and after the last
-// go one by one.
+// Splits a stretch of samples into the polyphase history (see PolyphaseSplitJob). Stretches of
+// factor samples from src[0] on, each the rest of one row and the start of the next when
+// src[0] is not a row's first sample, go kWidth at a time: read as the rows of a matrix and
+// stored as its columns, column c to phase (firstPhase + c) % factor. A run therefore goes
+// side by side from its first sample whatever its phase, as a plug-in's runs of some
+// multiple of the factor do; the samples after the last whole stretch go one by one. Where
+// fewer phases are kept than the factor, only stretches that are whole rows go side by side.
 template <class Lanes>
 class PolyphaseSplitting {
  public:
@@ -413,35 +482,54 @@ class PolyphaseSplitting {
     const int64_t count = job_.count;
     double* row = job_.row;
     int32_t at = 0;
-    if (job_.firstPhase > 0) {
+    int32_t phase = job_.firstPhase;
+    if (phase > 0 && job_.phaseCount < factor) {
       // Up to the first row start.
-      const int64_t rest = factor - job_.firstPhase;
+      const int64_t rest = factor - phase;
       at = static_cast<int32_t>(rest < count ? rest : count);
-      OneByOne(0, at, job_.firstPhase, row);
+      OneByOne(0, at, phase, row);
       row = row + 1;
+      phase = 0;
     }
-    // A pass reads kWidth rows: the last one up to its `Span()`-th sample.
-    const int64_t span = Span();
-    for (; at + (kWidth - 1) * factor + span <= count; at += kWidth * job_.factor) {
-      SideBySide(at, row);
-      row = row + kWidth;
+    if (phase == 0) {
+      Stretches<false>(at, 0, row);
+    } else {
+      Stretches<true>(at, phase, row);
     }
-    // The whole rows left, fewer than kWidth, side by side in the first lanes when they fill
-    // at least half of them.
-    const int64_t rows = count - at - span >= 0 ? (count - at - span) / factor + 1 : 0;
-    if (factor > 2 && 2 * rows >= kWidth) {
-      Columns<true>(at, row, static_cast<int32_t>(rows));
-      at += static_cast<int32_t>(rows * factor);
-      row = row + rows;
-    }
-    OneByOne(at, job_.count, 0, row);
   }
 
  private:
+  // From src[at], in `phase` of `row`, to the end; kShifted when phase > 0, so that runs from
+  // a row start keep the plainer code.
+  template <bool kShifted>
+  void Stretches(int32_t at, int32_t phase, double* row) {
+    const int64_t factor = job_.factor;
+    const int64_t count = job_.count;
+    for (int c = 0; kShifted && c < kWidth; ++c) {
+      const int64_t p = phase + c;
+      columnAt_[c] = p < factor ? p * job_.phaseStride : (p - factor) * job_.phaseStride + 1;
+    }
+    // A pass reads kWidth stretches: the last one up to its `Span()`-th sample.
+    const int64_t span = Span();
+    for (; at + (kWidth - 1) * factor + span <= count; at += kWidth * job_.factor) {
+      SideBySide<kShifted>(at, phase, row);
+      row = row + kWidth;
+    }
+    // The whole stretches left, fewer than kWidth, side by side in the first lanes when they
+    // fill at least half of them.
+    const int64_t rows = count - at - span >= 0 ? (count - at - span) / factor + 1 : 0;
+    if (factor > 2 && 2 * rows >= kWidth) {
+      Columns<true, kShifted>(at, phase, row, static_cast<int32_t>(rows));
+      at += static_cast<int32_t>(rows * factor);
+      row = row + rows;
+    }
+    OneByOne(at, job_.count, phase, row);
+  }
+
   using Vector = typename Lanes::Vector;
   static constexpr int kWidth = Lanes::kWidth;
 
-  // The samples of a row that the columns read: the kept phases, in whole vectors.
+  // The samples of a stretch that the columns read: the kept phases, in whole vectors.
   int64_t Span() const {
     if (job_.factor == 2 && job_.phaseCount == 2) return 2;
     return (job_.phaseCount + kWidth - 1) / kWidth * kWidth;
@@ -464,8 +552,9 @@ class PolyphaseSplitting {
     }
   }
 
-  // The kWidth whole rows whose first sample is src[at], into `out` and the rows after it.
-  void SideBySide(int32_t at, double* out) {
+  // The kWidth whole stretches whose first sample is src[at], in `phase` of `out`'s row.
+  template <bool kShifted>
+  void SideBySide(int32_t at, int32_t phase, double* out) {
     const double* row = job_.src + at;
     if (job_.factor == 1) {
       Lanes::Store(out, Lanes::Load(row));
@@ -474,39 +563,74 @@ class PolyphaseSplitting {
     if (job_.factor == 2 && job_.phaseCount == 2) {
       Vector column[2];
       Lanes::Deinterleave(row, column);
-      Lanes::Store(out, column[0]);
-      Lanes::Store(out + job_.phaseStride, column[1]);
+      // With phase 1 the second column starts the next row.
+      Lanes::Store(out + phase * job_.phaseStride, column[0]);
+      Lanes::Store(out + (1 - phase) * job_.phaseStride + phase, column[1]);
       return;
     }
-    Columns<false>(at, out, kWidth);
+    Columns<false, kShifted>(at, phase, out, kWidth);
   }
 
-  // `count` whole rows (1..kWidth) whose first sample is src[at], stored as columns from `out`
-  // on; with fewer than kWidth the lanes past them repeat the last row and are not stored.
-  template <bool kPartial>
-  void Columns(int32_t at, double* out, int32_t count) {
+  // `count` whole stretches (1..kWidth) whose first sample is src[at], in `phase` of `out`'s
+  // row, stored as columns; with fewer than kWidth the lanes past them repeat the last
+  // stretch and are not stored.
+  template <bool kPartial, bool kShifted>
+  void Columns(int32_t at, int32_t phase, double* out, int32_t count) {
     const double* row = job_.src + at;
     const double* rows[kWidth];
     for (int l = 0; l < kWidth; ++l)
       rows[l] = row + static_cast<int64_t>(l < count ? l : count - 1) * job_.factor;
     const typename Lanes::Mask mask = kPartial ? Lanes::FirstLanes(count) : typename Lanes::Mask();
     // In locals: the vector stores may alias anything, the job's fields included.
+    const int32_t factor = job_.factor;
     const int32_t phaseCount = job_.phaseCount;
     const int64_t stride = job_.phaseStride;
-    Vector column[kWidth];
+    Vector columns[kWidth];
+    if constexpr (!kShifted) {
+      for (int32_t r = 0; r < phaseCount; r += kWidth) {
+        Lanes::LoadColumns(rows, r, columns);
+        for (int c = 0; c < kWidth && r + c < phaseCount; ++c, out += stride)
+          Store<kPartial>(out, columns[c], mask);
+      }
+      return;
+    }
+    if (phaseCount <= kWidth) {
+      // One vector of columns, each to the place worked out once for the run.
+      Lanes::LoadColumns(rows, 0, columns);
+      for (int c = 0; c < kWidth && c < phaseCount; ++c)
+        Store<kPartial>(out + columnAt_[c], columns[c], mask);
+      return;
+    }
+    // Column c goes to phase p = (phase + c) % factor, a row further on once p wraps.
+    int32_t p = phase;
+    double* column = out + p * stride;
     for (int32_t r = 0; r < phaseCount; r += kWidth) {
-      Lanes::LoadColumns(rows, r, column);
-      for (int c = 0; c < kWidth && r + c < phaseCount; ++c, out += stride) {
-        if (kPartial) {
-          Lanes::StoreFirst(out, column[c], mask);
-        } else {
-          Lanes::Store(out, column[c]);
+      Lanes::LoadColumns(rows, r, columns);
+      for (int c = 0; c < kWidth && r + c < phaseCount; ++c) {
+        Store<kPartial>(column, columns[c], mask);
+        p = p + 1;
+        column = column + stride;
+        if (p == factor) {
+          p = 0;
+          column = out + 1;
         }
       }
     }
   }
 
+  template <bool kPartial>
+  static void Store(double* out, Vector v, typename Lanes::Mask mask) {
+    if (kPartial) {
+      Lanes::StoreFirst(out, v, mask);
+    } else {
+      Lanes::Store(out, v);
+    }
+  }
+
   const PolyphaseSplitJob& job_;
+  // Where column c of a pass goes from phase 0 of its first stretch's row, for a pass of one
+  // vector of columns.
+  int64_t columnAt_[kWidth];
 };
 
 template <class Lanes>

@@ -46,11 +46,16 @@ struct Sse2Lanes {
   static void Store(double* out, Vector v) { _mm_storeu_pd(out, v); }
 };
 
+PolyphaseSplit SplitFor(int32_t) {
+  return SplitIntoPhases<Sse2Lanes>;
+}
+
 }  // namespace
 
 const DecimationKernels Sse2Kernels = {Sse2Lanes::kWidth,
                                        Sse2Lanes::kPhaseGroups,
-                                       SplitIntoPhases<Sse2Lanes>,
+                                       SplitFor,
                                        DecimateFromHistory<Sse2Lanes>,
+                                       DecimateFromHistoryPair<Sse2Lanes>,
                                        DecimateFromHistoryShared<Sse2Lanes>,
                                        AdvanceRunningSums<Sse2Lanes>};

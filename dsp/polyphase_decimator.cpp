@@ -1,6 +1,7 @@
 #include "dsp/polyphase_decimator.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "dsp/aligned_memory.h"
 #include "dsp/polyphase_plan.h"
@@ -20,11 +21,42 @@ int32_t DecimatePiece(PolyphaseDecimator* d, const double* src, int32_t count, d
   return outputs;
 }
 
+// One piece of both, side by side where their form pairs them. Returns each one's outputs.
+int32_t DecimatePiecePair(PolyphaseDecimator* first, PolyphaseDecimator* second,
+                          const double* firstSrc, const double* secondSrc, int32_t count,
+                          double* firstDst, double* secondDst) {
+  const PolyphaseForm* form = first->form;
+  const int32_t outputs = first->phase < count ? (count - 1 - first->phase) / first->factor + 1 : 0;
+  const bool paired = form == second->form && first->kernels == second->kernels &&
+                      form->decimatePiecePair != nullptr &&
+                      form->decimatePiecePair(first, second, firstSrc, secondSrc, count, outputs,
+                                              firstDst, secondDst);
+  if (!paired) {
+    DecimatePiece(first, firstSrc, count, firstDst);
+    DecimatePiece(second, secondSrc, count, secondDst);
+    return outputs;
+  }
+  for (PolyphaseDecimator* d : {first, second}) {
+    d->nextOutput += outputs;
+    d->phase = static_cast<int32_t>(d->phase + int64_t{outputs} * d->factor - count);
+  }
+  return outputs;
+}
+
 // Whether dst starts inside src's samples past their first one.
 bool StartsInside(const double* src, int32_t srcLen, const double* dst) {
   const uintptr_t from = reinterpret_cast<uintptr_t>(src);
   const uintptr_t to = reinterpret_cast<uintptr_t>(dst);
   return to > from && to - from < sizeof(double) * static_cast<uint64_t>(srcLen);
+}
+
+// Whether a[0 .. aLen-1] and b[0 .. bLen-1] share a double.
+bool Overlap(const double* a, int32_t aLen, const double* b, int32_t bLen) {
+  const uintptr_t from = reinterpret_cast<uintptr_t>(a);
+  const uintptr_t to = reinterpret_cast<uintptr_t>(b);
+  const uint64_t aBytes = sizeof(double) * static_cast<uint64_t>(aLen);
+  const uint64_t bBytes = sizeof(double) * static_cast<uint64_t>(bLen);
+  return aLen > 0 && bLen > 0 && (from <= to ? to - from < aBytes : from - to < bBytes);
 }
 
 }  // namespace
@@ -57,6 +89,46 @@ int32_t PolyphaseDecimate(PolyphaseDecimator* decimator, const double* src, int3
     const int32_t left = srcLen - at;
     const int32_t count = left < decimator->maxBlockLength ? left : decimator->maxBlockLength;
     written += DecimatePiece(decimator, src + at, count, dst + written);
+    at += count;
+  }
+  *dstLen = written;
+  return StatusOk;
+}
+
+int32_t PolyphaseDecimatePair(PolyphaseDecimator* first, PolyphaseDecimator* second,
+                              const double* firstSrc, const double* secondSrc, int32_t srcLen,
+                              double* firstDst, double* secondDst, int32_t* dstLen) {
+  if (first == nullptr || second == nullptr || dstLen == nullptr) return StatusNullPointer;
+  if (srcLen > 0 && (firstSrc == nullptr || secondSrc == nullptr || firstDst == nullptr ||
+                     secondDst == nullptr)) {
+    return StatusNullPointer;
+  }
+  if (!Live(first) || !Live(second) || first == second) return StatusBadContext;
+  if (first->factor != second->factor || first->phase != second->phase) return StatusBadContext;
+  if (srcLen < 0) return StatusBadSize;
+  // Pieces of one length for both: the shorter of their longest.
+  const int32_t piece = first->maxBlockLength < second->maxBlockLength ? first->maxBlockLength
+                                                                       : second->maxBlockLength;
+  // Where the decimators do not pair, the first's outputs are written before the second's
+  // samples are taken: one stream's buffers lie apart from the other's.
+  const int32_t outputs =
+      first->phase < srcLen ? (srcLen - 1 - first->phase) / first->factor + 1 : 0;
+  if (Overlap(firstDst, outputs, secondSrc, srcLen) ||
+      Overlap(secondDst, outputs, firstSrc, srcLen) ||
+      Overlap(firstDst, outputs, secondDst, outputs)) {
+    return StatusBadSize;
+  }
+  if (srcLen > piece &&
+      (StartsInside(firstSrc, srcLen, firstDst) || StartsInside(secondSrc, srcLen, secondDst))) {
+    return StatusBadSize;
+  }
+
+  int32_t written = 0;
+  for (int32_t at = 0; at < srcLen;) {
+    const int32_t left = srcLen - at;
+    const int32_t count = left < piece ? left : piece;
+    written += DecimatePiecePair(first, second, firstSrc + at, secondSrc + at, count,
+                                 firstDst + written, secondDst + written);
     at += count;
   }
   *dstLen = written;

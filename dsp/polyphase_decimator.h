@@ -58,6 +58,29 @@ int32_t CreatePolyphaseDecimator(PolyphaseDecimator** decimator, const double* t
 int32_t PolyphaseDecimate(PolyphaseDecimator* decimator, const double* src, int32_t srcLen,
                           double* dst, int32_t* dstLen);
 
+// PolyphaseDecimate on two decimators at once, as for the channels of one signal: built with
+// the same taps, factor and maxBlockLength, fed alike since. Where their form allows (the plain
+// history) their outputs are computed side by side, which keeps more additions in flight than
+// a short run of one stream holds; otherwise, or when they were built otherwise, each runs as
+// alone. The outputs are those of PolyphaseDecimate on each, bit for bit.
+//   first, second:       two distinct live decimators whose next runs keep their first output
+//                        at the same index (PolyphaseDecimatorPhase) and whose factors agree
+//   firstSrc, secondSrc: [size: srcLen] read; may be null when srcLen is 0. Each stream's src
+//                        may overlap its own dst as PolyphaseDecimate allows (pieces of the
+//                        smaller maxBlockLength), but not the other stream's buffers.
+//   srcLen:              >= 0
+//   firstDst, secondDst: written with each one's outputs, room for ceil(srcLen / factor)
+//   dstLen:              written with the number of outputs of each, the same for both
+// Returns StatusOk, StatusNullPointer (a decimator or dstLen null, or a src or a dst null with
+// srcLen > 0), StatusBadContext (not two distinct live decimators, or their factors or
+// phases differ) or StatusBadSize (srcLen < 0, one stream's src or dst overlapping the other's,
+// or a run longer than maxBlockLength whose dst starts inside its own src past its start),
+// checked in that order; on failure nothing is written and
+// neither stream moves. Allocates, locks and waits for nothing.
+int32_t PolyphaseDecimatePair(PolyphaseDecimator* first, PolyphaseDecimator* second,
+                              const double* firstSrc, const double* secondSrc, int32_t srcLen,
+                              double* firstDst, double* secondDst, int32_t* dstLen);
+
 // The index in the next run of its first output: 0..factor-1, as Subsample's phase. Returns
 // -1 for a null or foreign handle.
 int32_t PolyphaseDecimatorPhase(const PolyphaseDecimator* decimator);

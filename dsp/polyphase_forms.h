@@ -21,9 +21,12 @@ struct PolyphaseDecimator {
   uint32_t tag;                      // kPolyphaseDecimatorTag while live
   const PolyphaseForm* form;         // how the stream is kept
   const DecimationKernels* kernels;  // the width the form runs at
+  PolyphaseSplit split;              // the history's split into phases, for this factor
   int32_t tapCount;                  // N >= 1
   int32_t factor;                    // >= 1
   int32_t maxBlockLength;            // the longest piece taken at once, >= 1
+  uint64_t serial;                   // this decimator's own number, none other's in the process
+  uint64_t sameTapsAs;  // the serial of the last decimator found to hold the same taps, or 0
   // The taps, arranged for the form's kernel (PolyphaseForm::tapIndex); tapStride is the
   // distance between their rows (0 for the history, which keeps them in order).
   double* taps;
@@ -58,6 +61,13 @@ struct PolyphaseForm {
   // to the caller.
   void (*decimatePiece)(PolyphaseDecimator* d, const double* src, int32_t count, int32_t outputs,
                         double* dst);
+  // decimatePiece on two decimators of this form and width, at the same point of their
+  // streams and built for the same factor and block length, their outputs computed side by
+  // side; every sample of both is taken before an output of either is written. Returns false,
+  // having done nothing, when their taps or layouts differ. Null for a form that cannot pair.
+  bool (*decimatePiecePair)(PolyphaseDecimator* first, PolyphaseDecimator* second,
+                            const double* firstSrc, const double* secondSrc, int32_t count,
+                            int32_t outputs, double* firstDst, double* secondDst);
 };
 
 extern const PolyphaseForm HistoryForm;

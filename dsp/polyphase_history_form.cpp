@@ -45,6 +45,36 @@ void DecimateFromHistory(PolyphaseDecimator* d, const double* src, int32_t count
       PhaseJob{d->taps, d->tapCount, phases, d->phaseStride, d->factor, outputs, dst});
 }
 
+// Whether the two histories lie alike and hold the same taps, so that one pass over both
+// gives each the outputs it would have alone. Taps never change once placed, so the taps are
+// compared once for the same partner, whose serial no later decimator takes.
+bool SameHistories(PolyphaseDecimator* first, const PolyphaseDecimator& second) {
+  if (first->tapCount != second.tapCount || first->phaseStride != second.phaseStride ||
+      first->firstRow != second.firstRow || first->nextOutput != second.nextOutput) {
+    return false;
+  }
+  if (first->sameTapsAs == second.serial) return true;
+  if (std::memcmp(first->taps, second.taps,
+                  sizeof(double) * static_cast<size_t>(first->tapCount)) != 0) {
+    return false;
+  }
+  first->sameTapsAs = second.serial;
+  return true;
+}
+
+bool DecimatePairFromHistory(PolyphaseDecimator* first, PolyphaseDecimator* second,
+                             const double* firstSrc, const double* secondSrc, int32_t count,
+                             int32_t outputs, double* firstDst, double* secondDst) {
+  if (!SameHistories(first, *second)) return false;
+  const double* firstPhases = TakeIntoHistory(first, firstSrc, count);
+  const double* secondPhases = TakeIntoHistory(second, secondSrc, count);
+  if (outputs == 0) return true;
+  const PhaseJob job{first->taps,   first->tapCount, firstPhases, first->phaseStride,
+                     first->factor, outputs,         firstDst};
+  first->kernels->fromHistoryPair(PhasePairJob{job, secondPhases, secondDst});
+  return true;
+}
+
 }  // namespace
 
 // Only the rows before the first sample: every other row is written before an output reads
@@ -66,9 +96,9 @@ const double* TakeIntoHistory(PolyphaseDecimator* d, const double* src, int32_t 
   const PolyphaseSplitJob split{src,           count,         first.phase,
                                 d->factor,     d->phaseCount, d->stream + (first.row - d->firstRow),
                                 d->phaseStride};
-  d->kernels->splitIntoPhases(split);
+  d->split(split);
   return d->stream + (firstOutput - d->firstRow);
 }
 
 const PolyphaseForm HistoryForm = {DecimationFormHistory, TapInOrder, ClearHistory,
-                                   DecimateFromHistory};
+                                   DecimateFromHistory, DecimatePairFromHistory};

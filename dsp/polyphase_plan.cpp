@@ -297,6 +297,9 @@ void Remember(Remembered choice) {
   nextRemembered = (nextRemembered + 1) % kRememberedChoices;
 }
 
+// Decimators built in this process, numbering them from 1.
+std::atomic<uint64_t> builtDecimators{0};
+
 }  // namespace
 
 DecimatorLayout PlanDecimator(const double* taps, int32_t tapCount, int32_t factor,
@@ -332,9 +335,12 @@ PolyphaseDecimator* BuildDecimator(const DecimatorLayout& layout, const double* 
   d->tag = kPolyphaseDecimatorTag;
   d->form = layout.form;
   d->kernels = layout.kernels;
+  d->split = layout.kernels->splitFor(factor);
   d->tapCount = tapCount;
   d->factor = factor;
   d->maxBlockLength = maxBlockLength;
+  d->serial = ++builtDecimators;
+  d->sameTapsAs = 0;
   d->taps = reinterpret_cast<double*>(block + layout.tapsOffset);
   d->tapStride = static_cast<int32_t>(layout.tapStride);
   d->tapPadding = static_cast<int32_t>(layout.tapPadding);

@@ -105,4 +105,4 @@ void DecimateRunningSums(PolyphaseDecimator* d, const double* src, int32_t count
 }  // namespace
 
 const PolyphaseForm RunningSumsForm = {DecimationFormRunningSums, RunningTapIndex, ClearRing,
-                                       DecimateRunningSums};
+                                       DecimateRunningSums, nullptr};

@@ -21,4 +21,4 @@ void DecimateShared(PolyphaseDecimator* d, const double* src, int32_t count, int
 }  // namespace
 
 const PolyphaseForm SharedHistoryForm = {DecimationFormShared, SharedTapIndex, ClearHistory,
-                                         DecimateShared};
+                                         DecimateShared, nullptr};

@@ -19,17 +19,4 @@ DesignKey DesignKeyOf(const Controls& controls) {
                    RoundedInRange(controls.taps, kMinTaps, kMaxTaps, kDefaultTaps)};
 }
 
-OutputMode OutputModeOf(const Controls& controls) {
-  return controls.mode >= 0.5f ? OutputMode::Smooth : OutputMode::Hold;
-}
-
-// Written as "not at most 0" so that a NaN leaves the plug-in enabled, as its default is.
-bool EnabledOf(const Controls& controls) {
-  return !(controls.enabled <= 0.0f);
-}
-
-int32_t LatencyOf(DesignKey key, OutputMode mode) {
-  return mode == OutputMode::Hold ? (key.taps - 1) / 2 : key.taps - 1;
-}
-
 }  // namespace lv2plugin

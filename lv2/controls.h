@@ -45,10 +45,15 @@ struct DesignKey {
 // Factor and taps rounded to the nearest integer and clamped to their ranges; NaN gives the
 // default.
 DesignKey DesignKeyOf(const Controls& controls);
-// Smooth from 0.5 up, else (NaN too) Hold.
-OutputMode OutputModeOf(const Controls& controls);
-// Enabled above 0 and for NaN (the default); 0 and below bypass, as lv2:enabled asks.
-bool EnabledOf(const Controls& controls);
+// Smooth from 0.5 up, else (NaN too) Hold. Inline, as run() asks on every call.
+inline OutputMode OutputModeOf(const Controls& controls) {
+  return controls.mode >= 0.5f ? OutputMode::Smooth : OutputMode::Hold;
+}
+// Enabled above 0 and for NaN (the default); 0 and below bypass, as lv2:enabled asks. Written
+// as "not at most 0" so that a NaN leaves the plug-in enabled.
+inline bool EnabledOf(const Controls& controls) {
+  return !(controls.enabled <= 0.0f);
+}
 
 // The delay of the output behind the input, in samples, set by the taps alone so that a host
 // need not re-align its session while the factor moves: for "Hold" the lowpass's (taps - 1) / 2,
@@ -56,6 +61,8 @@ bool EnabledOf(const Controls& controls);
 // factor 1 passes the input through this late, so that sweeping to it and back keeps the time.
 // A held group lasts factor samples from its kept sample on: its centre lies (factor - 1) / 2
 // later, the staircase's own lag, which is the sound of holding and not compensated.
-int32_t LatencyOf(DesignKey key, OutputMode mode);
+inline int32_t LatencyOf(DesignKey key, OutputMode mode) {
+  return mode == OutputMode::Hold ? (key.taps - 1) / 2 : key.taps - 1;
+}
 
 }  // namespace lv2plugin

@@ -6,7 +6,6 @@
 #include <new>
 
 #include "dsp/reduction_lowpass.h"
-#include "lv2/sample_loops.h"
 
 namespace lv2plugin {
 
@@ -27,7 +26,8 @@ Design* Design::Create(DesignKey key, int32_t channels) noexcept {
 }
 
 bool Design::Build(int32_t channels) {
-  smoothOutput_.assign(kChunkLength, 0.0);
+  const size_t chunks = static_cast<size_t>(kChunkLength) * static_cast<size_t>(channels);
+  smoothOutput_.assign(chunks, 0.0);
   chains_.resize(static_cast<size_t>(channels));
   if (PassesThrough()) return true;
   // The designed taps live only until the decimators and interpolators have their own copies.
@@ -35,7 +35,7 @@ bool Design::Build(int32_t channels) {
   if (DesignReductionLowpass(key_.factor, key_.taps, taps.data()) != StatusOk) {
     return false;
   }
-  kept_.assign(kChunkLength, 0.0);
+  kept_.assign(chunks, 0.0);
   for (Chain& chain : chains_) {
     if (CreatePolyphaseDecimator(&chain.decimator, taps.data(), key_.taps, key_.factor,
                                  kChunkLength) != StatusOk) {
@@ -56,23 +56,46 @@ Design::~Design() {
   }
 }
 
-void Design::Advance(int32_t channel, const double* in, int32_t count, bool smooth) {
+void Design::Advance(const double* in, int32_t count, bool smooth) {
   if (PassesThrough()) return;
-  Chain& chain = chains_[static_cast<size_t>(channel)];
   last_.count = count;
-  last_.firstKept = PolyphaseDecimatorPhase(chain.decimator);
-  last_.heldBefore = chain.held;
-  // The arguments are valid by construction (a live decimator, 1..kChunkLength samples, apart
-  // from kept_), so the status is StatusOk.
-  PolyphaseDecimate(chain.decimator, in, count, kept_.data(), &last_.kept);
-  if (last_.kept > 0) chain.held = kept_[static_cast<size_t>(last_.kept - 1)];
-  if (smooth) {
-    CatchUpInterpolator(chain);
-    FirInterpolateBlock(kept_.data(), last_.kept, smoothOutput_.data(), count, chain.interpolator);
-    if (chain.interpolated < INT64_MAX - count) chain.interpolated += count;
-  } else {
-    chain.interpolated = 0;
+  last_.firstKept = PolyphaseDecimatorPhase(chains_[0].decimator);
+  Decimate(in, count);
+  for (size_t c = 0; c < chains_.size(); ++c) {
+    Chain& chain = chains_[c];
+    const double* kept = Kept(static_cast<int32_t>(c));
+    chain.heldBefore = chain.held;
+    if (last_.kept > 0) chain.held = kept[last_.kept - 1];
+    if (smooth) {
+      Interpolate(chain, kept, smoothOutput_.data() + c * kChunkLength);
+    } else {
+      chain.interpolated = 0;
+    }
   }
+}
+
+// The decimators built alike and fed alike, so the arguments are valid by construction (live
+// decimators at one phase, 1..kChunkLength samples, apart from kept_) and every status is
+// StatusOk, and every channel keeps as many samples.
+void Design::Decimate(const double* in, int32_t count) {
+  const int32_t channels = static_cast<int32_t>(chains_.size());
+  int32_t c = 0;
+  for (; c + 1 < channels; c += 2) {
+    double* kept = kept_.data() + int64_t{c} * kChunkLength;
+    PolyphaseDecimatePair(chains_[c].decimator, chains_[c + 1].decimator, in + c * kChunkLength,
+                          in + (c + 1) * kChunkLength, count, kept, kept + kChunkLength,
+                          &last_.kept);
+  }
+  if (c < channels) {
+    PolyphaseDecimate(chains_[c].decimator, in + c * kChunkLength, count,
+                      kept_.data() + int64_t{c} * kChunkLength, &last_.kept);
+  }
+}
+
+void Design::Interpolate(Chain& chain, const double* kept, double* out) const {
+  CatchUpInterpolator(chain);
+  FirInterpolateBlock(kept, last_.kept, out, last_.count, chain.interpolator);
+  if (chain.interpolated < INT64_MAX - last_.count) chain.interpolated += last_.count;
 }
 
 // The interpolator's phase (outputs before its next kept sample) is brought to the decimator's
@@ -95,28 +118,32 @@ int64_t Design::SamplesUntilSettled(bool smooth) const {
 
 // Every group but the last is whole; the last may be cut by the chunk's end, and the samples
 // before the first repeat the one kept before.
-void Design::WriteHold(double* out) const {
+void Design::WriteHold(int32_t channel, double* out) const {
   const int32_t count = last_.count;
+  const double* kept = Kept(channel);
   int32_t i = 0;
   for (; i < count && i < last_.firstKept; ++i)
-    out[i] = last_.heldBefore;
+    out[i] = chains_[static_cast<size_t>(channel)].heldBefore;
   for (int32_t k = 0; k < last_.kept; ++k) {
     const int32_t end = i + key_.factor < count ? i + key_.factor : count;
     for (; i < end; ++i)
-      out[i] = kept_[static_cast<size_t>(k)];
+      out[i] = kept[k];
   }
 }
 
-void Design::WriteHold(float* out) const {
+void Design::WriteHold(int32_t channel, float* out) const {
   const int32_t count = last_.count;
+  const double* kept = Kept(channel);
   const int32_t before = last_.firstKept < count ? last_.firstKept : count;
-  std::fill(out, out + before, static_cast<float>(last_.heldBefore));
+  std::fill(out, out + before,
+            static_cast<float>(chains_[static_cast<size_t>(channel)].heldBefore));
   if (last_.kept == 0) return;
-  const int32_t whole = last_.kept - 1;
-  SampleLoopsInUse().repeatGroups(kept_.data(), whole, key_.factor, out + before);
+  // The last group, unless the chunk ends with it whole, is cut short.
+  const int32_t whole = before + last_.kept * key_.factor <= count ? last_.kept : last_.kept - 1;
+  loops_->repeatGroups(kept, whole, key_.factor, out + before);
+  if (whole == last_.kept) return;
   const int32_t start = before + whole * key_.factor;
-  const int32_t end = start + key_.factor < count ? start + key_.factor : count;
-  std::fill(out + start, out + end, static_cast<float>(kept_[static_cast<size_t>(whole)]));
+  std::fill(out + start, out + count, static_cast<float>(kept[whole]));
 }
 
 void Design::AddSamplesRun(int32_t count) {

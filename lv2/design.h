@@ -9,6 +9,7 @@
 #include "dsp/fir_interpolator.h"
 #include "dsp/polyphase_decimator.h"
 #include "lv2/controls.h"
+#include "lv2/sample_loops.h"
 
 namespace lv2plugin {
 
@@ -34,20 +35,27 @@ class Design {
   // for and refills its history when asked again.
   int64_t SamplesUntilSettled(bool smooth) const;
 
-  // Filters `count` (1..kChunkLength) more samples of one channel and keeps every factor-th,
-  // from the stream's first sample on, as the module's ProcessBlock does. With `smooth` the
-  // "Smooth" output of those samples is left in SmoothOutput(); without, the interpolator is
-  // left behind (it costs a call per chunk), to catch up when next asked. Allocates nothing.
-  // Call it for every channel once per chunk, alike, then AddSamplesRun once.
-  void Advance(int32_t channel, const double* in, int32_t count, bool smooth);
+  // Filters `count` (1..kChunkLength) more samples of every channel, channel c's from
+  // in + c * kChunkLength, and keeps every factor-th, from the stream's first sample on, as the
+  // module's ProcessBlock does; the channels' decimators run side by side in pairs, which keeps
+  // the adder busier in short chunks than one channel can. With `smooth` the "Smooth" output
+  // of those samples is left in SmoothOutput(); without, the interpolators are left behind (a
+  // call per chunk each), to catch up when next asked. Allocates nothing. Then AddSamplesRun.
+  void Advance(const double* in, int32_t count, bool smooth);
   void AddSamplesRun(int32_t count);
-  // The "Hold" output of the last Advance's `count` samples: each kept sample repeated until
-  // the next, the samples before the first kept one repeating the one kept before. The float
-  // form rounds each kept sample once, so it equals the double form converted.
-  void WriteHold(double* out) const;
-  void WriteHold(float* out) const;
-  // [size: kChunkLength] the last Advance's "Smooth" output; valid until the next Advance.
-  const double* SmoothOutput() const { return smoothOutput_.data(); }
+  // The "Hold" output of one channel for the last Advance's `count` samples: each kept sample
+  // repeated until the next, the samples before the first kept one repeating the one kept
+  // before. The float form rounds each kept sample once, so it equals the double form
+  // converted.
+  void WriteHold(int32_t channel, double* out) const;
+  void WriteHold(int32_t channel, float* out) const;
+  // The per-sample loops of the width in use when the design was made, its decimators' width.
+  const SampleLoops& Loops() const { return *loops_; }
+  // [size: kChunkLength] one channel's "Smooth" output of the last Advance; valid until the
+  // next Advance.
+  const double* SmoothOutput(int32_t channel) const {
+    return smoothOutput_.data() + int64_t{channel} * kChunkLength;
+  }
 
  private:
   // One channel's filters and where its stream stands.
@@ -55,25 +63,31 @@ class Design {
     PolyphaseDecimator* decimator = nullptr;  // the lowpass, the subsampling and their history
     FirInterpolator* interpolator = nullptr;  // the same taps, from the kept samples back
     double held = 0.0;                        // the newest kept sample, which "Hold" repeats
+    double heldBefore = 0.0;                  // the one kept before the last Advance
     int64_t interpolated = 0;  // samples the interpolator has followed since it last caught up
   };
 
-  // What the last Advance kept, for WriteHold.
+  // What the last Advance kept, for WriteHold: the same for every channel.
   struct LastChunk {
-    int32_t count = 0;        // samples advanced
-    int32_t firstKept = 0;    // index of the first kept sample
-    int32_t kept = 0;         // samples kept, in kept_
-    double heldBefore = 0.0;  // the sample kept before the chunk
+    int32_t count = 0;      // samples advanced
+    int32_t firstKept = 0;  // index of the first kept sample
+    int32_t kept = 0;       // samples kept of each channel, in kept_
   };
 
-  explicit Design(DesignKey key) : key_(key) {}
+  explicit Design(DesignKey key) : key_(key), loops_(&SampleLoopsInUse()) {}
   bool Build(int32_t channels);
+  void Decimate(const double* in, int32_t count);
+  void Interpolate(Chain& chain, const double* kept, double* out) const;
   void CatchUpInterpolator(Chain& chain) const;
+  const double* Kept(int32_t channel) const {
+    return kept_.data() + int64_t{channel} * kChunkLength;
+  }
 
   DesignKey key_;
+  const SampleLoops* loops_;          // looked up once, not on every run
   std::vector<Chain> chains_;         // one per channel
-  std::vector<double> kept_;          // [size: kChunkLength] the kept samples of one chunk
-  std::vector<double> smoothOutput_;  // [size: kChunkLength]
+  std::vector<double> kept_;          // [channels * kChunkLength] each one's kept samples
+  std::vector<double> smoothOutput_;  // [channels * kChunkLength]
   LastChunk last_;
   int64_t samplesRun_ = 0;
 };

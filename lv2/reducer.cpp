@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "dsp/aligned_memory.h"
-#include "lv2/sample_loops.h"
 
 namespace lv2plugin {
 namespace {
@@ -98,7 +97,7 @@ int32_t Reducer::Latency() const {
 // never to other new filters: those wait in ready_ until the fade is done, so that settings
 // arriving faster than filters fill their histories cannot keep every design from taking over.
 void Reducer::ChooseVoice(const Controls& controls) {
-  const DesignKey key = DesignKeyOf(controls);
+  const DesignKey key = KeyOf(controls);
   Design* design = HeldDesign(key);
   if (design != nullptr && ready_ != nullptr && ready_ != design) {
     Design* stale = ready_;
@@ -116,12 +115,15 @@ void Reducer::ChooseVoice(const Controls& controls) {
   }
   // Until a design arrives, the other controls take effect with the filters there are.
   if (design == nullptr) design = fading_ ? next_.design : current_.design;
-  const Voice wanted{design, OutputModeOf(controls), EnabledOf(controls)};
-
+  const OutputMode mode = OutputModeOf(controls);
+  const bool enabled = EnabledOf(controls);
+  // Field by field, before any Voice is built: a Voice built on the stack and compared whole
+  // was read back as one word from its narrower stores, which stalls on every run.
   if (!fading_) {
-    if (wanted != current_) StartFade(wanted);
+    if (!current_.Is(design, mode, enabled)) StartFade(Voice{design, mode, enabled});
     return;
   }
+  const Voice wanted{design, mode, enabled};
   if (fadePosition_ >= warmUp_ || wanted == next_) return;
   if (wanted == current_) {
     Design* unheard = next_.design;
@@ -158,7 +160,7 @@ void Reducer::ProcessChunk(const float* const* in, float* const* out, uint32_t o
                            int32_t count) {
   // Every channel's input is taken before any output is written: a host may hand the same
   // buffer for an input and an output.
-  const SampleLoops& loops = SampleLoopsInUse();
+  const SampleLoops& loops = current_.design->Loops();
   const bool recordDry = PlaysDry(current_) || (fading_ && PlaysDry(next_));
   for (int32_t c = 0; c < channels_; ++c) {
     const float* source = in[c] + offset;
@@ -167,10 +169,9 @@ void Reducer::ProcessChunk(const float* const* in, float* const* out, uint32_t o
   }
   dryRecorded_ = recordDry ? std::min<int64_t>(dryRecorded_ + count, kDryLength) : 0;
   const bool twoDesigns = fading_ && next_.design != current_.design;
+  AdvanceDesign(current_.design, count);
+  if (twoDesigns) AdvanceDesign(next_.design, count);
   for (int32_t c = 0; c < channels_; ++c) {
-    const double* x = input_ + c * kChunkLength;
-    AdvanceDesign(current_.design, c, x, count);
-    if (twoDesigns) AdvanceDesign(next_.design, c, x, count);
     float* target = out[c] + offset;
     if (!fading_) {
       Write(current_, c, count, target);
@@ -188,8 +189,8 @@ void Reducer::ProcessChunk(const float* const* in, float* const* out, uint32_t o
   }
 }
 
-// Each design moves on once per chunk and channel, computing only the outputs a voice hears.
-void Reducer::AdvanceDesign(Design* design, int32_t channel, const double* x, int32_t count) {
+// Each design moves on once per chunk, computing only the outputs a voice hears.
+void Reducer::AdvanceDesign(Design* design, int32_t count) {
   bool smooth = false;
   for (const Voice* voice : {&current_, fading_ ? &next_ : nullptr}) {
     if (voice != nullptr && voice->design == design && voice->enabled &&
@@ -197,13 +198,13 @@ void Reducer::AdvanceDesign(Design* design, int32_t channel, const double* x, in
       smooth = true;
     }
   }
-  design->Advance(channel, x, count, smooth);
+  design->Advance(input_, count, smooth);
 }
 
 // Held samples go straight into the port: one rounding per kept sample, not per output.
 void Reducer::Write(const Voice& voice, int32_t channel, int32_t count, float* out) {
   if (!PlaysDry(voice) && voice.mode == OutputMode::Hold) {
-    voice.design->WriteHold(out);
+    voice.design->WriteHold(channel, out);
     return;
   }
   const double* y = Render(voice, channel, count, fromScratch_.data());
@@ -219,8 +220,8 @@ const double* Reducer::Render(const Voice& voice, int32_t channel, int32_t count
       scratch[i] = ring[(start + i) & kDryMask];
     return scratch;
   }
-  if (voice.mode == OutputMode::Smooth) return voice.design->SmoothOutput();
-  voice.design->WriteHold(scratch);
+  if (voice.mode == OutputMode::Smooth) return voice.design->SmoothOutput(channel);
+  voice.design->WriteHold(channel, scratch);
   return scratch;
 }
 
@@ -237,6 +238,16 @@ void Reducer::Mix(const double* from, const double* to, int32_t count, float* ou
     }
     out[i] = static_cast<float>(from[i] * (1.0 - gain) + to[i] * gain);
   }
+}
+
+// Rounded only when the controls move (a NaN, never equal, is rounded every time).
+DesignKey Reducer::KeyOf(const Controls& controls) {
+  if (!(controls.factor == keyFactor_ && controls.taps == keyTaps_)) {
+    key_ = DesignKeyOf(controls);
+    keyFactor_ = controls.factor;
+    keyTaps_ = controls.taps;
+  }
+  return key_;
 }
 
 Design* Reducer::HeldDesign(DesignKey key) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "lv2/controls.h"
@@ -61,8 +62,11 @@ class Reducer {
     Design* design = nullptr;
     OutputMode mode = OutputMode::Hold;
     bool enabled = true;
+    bool Is(const Design* d, OutputMode m, bool e) const {
+      return design == d && mode == m && enabled == e;
+    }
     bool operator==(const Voice& other) const {
-      return design == other.design && mode == other.mode && enabled == other.enabled;
+      return Is(other.design, other.mode, other.enabled);
     }
     bool operator!=(const Voice& other) const { return !(*this == other); }
   };
@@ -71,11 +75,13 @@ class Reducer {
   void StartFade(const Voice& next);
   void FinishFade();
   void ProcessChunk(const float* const* in, float* const* out, uint32_t offset, int32_t count);
-  void AdvanceDesign(Design* design, int32_t channel, const double* x, int32_t count);
+  // Moves `design` on by the chunk in input_, every channel.
+  void AdvanceDesign(Design* design, int32_t count);
   void Write(const Voice& voice, int32_t channel, int32_t count, float* out);
   // A voice's output for the chunk, in `scratch` or in the design's own buffer.
   const double* Render(const Voice& voice, int32_t channel, int32_t count, double* scratch);
   void Mix(const double* from, const double* to, int32_t count, float* out) const;
+  DesignKey KeyOf(const Controls& controls);
   Design* HeldDesign(DesignKey key) const;
   // Whether the voice plays the input from the dry rings, delayed by its latency.
   static bool PlaysDry(const Voice& voice);
@@ -98,6 +104,11 @@ class Reducer {
   double* input_ = nullptr;
   std::vector<double> fromScratch_;  // [kChunkLength] the output faded from
   std::vector<double> toScratch_;    // [kChunkLength] the output faded to
+
+  // The key of the last factor and taps read, which change far less often than run() is called.
+  float keyFactor_ = std::numeric_limits<float>::quiet_NaN();
+  float keyTaps_ = std::numeric_limits<float>::quiet_NaN();
+  DesignKey key_{kDefaultFactor, kDefaultTaps};
 
   Voice current_;  // what the output is
   Voice next_;     // what it fades to, while `fading_`

@@ -30,14 +30,18 @@ class ThreadRules {
     Call kind_;
   };
 
-  // Whether an audio call is running (for the checks of the plug-in's own parts).
+  // Whether an audio call is running (for the checks of the plug-in's own parts; with NDEBUG,
+  // where nothing is counted, always false).
   bool InAudioCall() const { return audio_.load(std::memory_order_relaxed) > 0; }
 
  private:
   std::atomic<int>& Counter(Call kind) {
     return kind == Call::kInstance ? instance_ : kind == Call::kAudio ? audio_ : work_;
   }
+  // The counters serve the checks alone, so they go with them: a locked instruction on every
+  // entry and exit would fence each run() from the work around it.
   void Enter(Call kind) {
+#ifndef NDEBUG
     const int before = Counter(kind).fetch_add(1, std::memory_order_acq_rel);
     assert(before == 0 && "LV2: a call of this class is already running on another thread");
     if (kind != Call::kWork) {
@@ -45,9 +49,17 @@ class ThreadRules {
                  1 &&
              "LV2: an instance call overlaps an audio call");
     }
-    (void)before;
+#else
+    (void)kind;
+#endif
   }
-  void Leave(Call kind) { Counter(kind).fetch_sub(1, std::memory_order_acq_rel); }
+  void Leave(Call kind) {
+#ifndef NDEBUG
+    Counter(kind).fetch_sub(1, std::memory_order_acq_rel);
+#else
+    (void)kind;
+#endif
+  }
 
   std::atomic<int> instance_{0};  // instance calls running
   std::atomic<int> audio_{0};     // audio calls running

@@ -187,6 +187,163 @@ INSTANTIATE_TEST_SUITE_P(TapsAndFactors, PolyphaseIdentity,
                          testing::Combine(testing::Values(1, 2, 5, 16, 17, 64, 255, 1024),
                                           testing::Values(1, 2, 3, 4, 5, 16, 200)));
 
+class PolyphasePairIdentity : public PolyphaseDecimatorTest,
+                              public testing::WithParamInterface<std::tuple<int32_t, int32_t>> {};
+
+// Two streams through a pair of decimators, for every cut, every form at every width, apart and
+// in place: each gets the bits of its own literal path, whether the pair shares its taps (run
+// side by side where the form allows) or not (each as alone), with infinities and NaNs in one
+// stream only, so that a lane taking the other's samples would show.
+TEST_P(PolyphasePairIdentity, EachStreamMatchesItsOwnLiteralPathBitForBit) {
+  const int32_t tapCount = std::get<0>(GetParam());
+  const int32_t factor = std::get<1>(GetParam());
+  const std::vector<double> taps = MixedSamples(static_cast<size_t>(tapCount), 77);
+  const std::vector<double> otherTaps = MixedSamples(static_cast<size_t>(tapCount), 78);
+  const int32_t total = 3000;
+  const std::vector<double> x[2] = {MixedSamples(total, 5, true), MixedSamples(total, 6)};
+
+  for (bool sameTaps : {true, false}) {
+    const std::vector<double>* secondTaps = sameTaps ? &taps : &otherTaps;
+    const std::vector<double> expected[2] = {FilterThenSubsample(taps, x[0], factor),
+                                             FilterThenSubsample(*secondTaps, x[1], factor)};
+    for (const StreamCut& cut : kCuts) {
+      const std::vector<int32_t> lengths = CutLengths(cut, factor, total);
+      for (int32_t maxBlock : kMaxBlocks) {
+        for (const auto& [form, width] : FormsAtWidths()) {
+          for (bool inPlace : {false, true}) {
+            SCOPED_TRACE(testing::Message()
+                         << (sameTaps ? "same taps, " : "other taps, ") << cut.name
+                         << ", largest block " << maxBlock << ", " << DecimationFormName(form)
+                         << " at width " << width << (inPlace ? ", in place" : ", apart"));
+            ASSERT_NO_FATAL_FAILURE(Force(form, width));
+            Decimator first(taps, factor, maxBlock);
+            Decimator second(*secondTaps, factor, maxBlock);
+            std::vector<double> got[2];
+            int32_t at = 0;
+            for (int32_t length : lengths) {
+              std::vector<double> src[2];
+              std::vector<double> apart[2];
+              for (int s = 0; s < 2; ++s) {
+                src[s].assign(&x[s][at], &x[s][at] + length);
+                apart[s].assign(static_cast<size_t>(length) + 1, kUnwritten);
+              }
+              double* dst[2] = {inPlace ? src[0].data() : apart[0].data(),
+                                inPlace ? src[1].data() : apart[1].data()};
+              int32_t written = -1;
+              ASSERT_EQ(PolyphaseDecimatePair(first.get(), second.get(), src[0].data(),
+                                              src[1].data(), length, dst[0], dst[1], &written),
+                        StatusOk);
+              for (int s = 0; s < 2; ++s) {
+                if (!inPlace) {
+                  EXPECT_EQ(dst[s][written], kUnwritten);
+                }
+                got[s].insert(got[s].end(), dst[s], dst[s] + written);
+              }
+              at += length;
+              ASSERT_EQ(PolyphaseDecimatorPhase(second.get()), (factor - at % factor) % factor);
+            }
+            for (int s = 0; s < 2; ++s) {
+              ASSERT_EQ(got[s].size(), expected[s].size());
+              for (size_t k = 0; k < got[s].size(); ++k) {
+                ASSERT_TRUE(SameOutput(got[s][k], expected[s][k]))
+                    << "stream " << s << ", output " << k << ": " << got[s][k] << " for "
+                    << expected[s][k];
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(TapsAndFactors, PolyphasePairIdentity,
+                         testing::Combine(testing::Values(1, 5, 17, 64, 255),
+                                          testing::Values(1, 2, 4, 5, 200)));
+
+TEST_F(PolyphaseDecimatorTest, PairRefusesWhatItCannotRunWritingNothing) {
+  const std::vector<double> taps = MixedSamples(12, 9);
+  Decimator a(taps, 3, 16);
+  Decimator b(taps, 3, 16);
+  Decimator c(taps, 3, 16);
+  Decimator otherFactor(taps, 2, 16);
+  std::vector<unsigned char> foreignBytes(256, 0);
+  auto* foreign = reinterpret_cast<PolyphaseDecimator*>(foreignBytes.data());
+  std::vector<double> src(40, 1.0);
+  std::vector<double> dst(40, kUnwritten);
+  int32_t written = -5;
+  // b one sample further on than a: its next kept sample falls elsewhere in the run.
+  ASSERT_EQ(PolyphaseDecimate(b.get(), src.data(), 1, dst.data(), &written), StatusOk);
+  dst.assign(40, kUnwritten);
+  const struct {
+    const char* what;
+    PolyphaseDecimator* first;
+    PolyphaseDecimator* second;
+    const double* secondSrc;
+    int32_t srcLen;
+    double* secondDst;
+    int32_t expected;
+  } cases[] = {
+      {"null second", a.get(), nullptr, src.data(), 8, dst.data(), StatusNullPointer},
+      {"null second src", a.get(), a.get(), nullptr, 8, dst.data(), StatusNullPointer},
+      {"null second dst", a.get(), a.get(), src.data(), 8, nullptr, StatusNullPointer},
+      {"foreign", a.get(), foreign, src.data(), 8, dst.data(), StatusBadContext},
+      {"the same twice", a.get(), a.get(), src.data(), 8, dst.data(), StatusBadContext},
+      {"other factors", a.get(), otherFactor.get(), src.data(), 8, dst.data(), StatusBadContext},
+      {"other phases", a.get(), b.get(), src.data(), 8, dst.data(), StatusBadContext},
+      {"other factors before a bad size", a.get(), otherFactor.get(), src.data(), -1, dst.data(),
+       StatusBadContext},
+      {"negative length", a.get(), c.get(), src.data(), -1, dst.data(), StatusBadSize},
+  };
+  for (const auto& one : cases) {
+    SCOPED_TRACE(one.what);
+    written = -5;
+    std::vector<double> firstDst(40, kUnwritten);
+    EXPECT_EQ(PolyphaseDecimatePair(one.first, one.second, src.data(), one.secondSrc, one.srcLen,
+                                    firstDst.data(), one.secondDst, &written),
+              one.expected);
+    EXPECT_EQ(written, -5);
+    EXPECT_EQ(firstDst, std::vector<double>(40, kUnwritten));
+    EXPECT_EQ(PolyphaseDecimatorPhase(a.get()), 0);
+  }
+  EXPECT_EQ(dst, std::vector<double>(40, kUnwritten));
+  EXPECT_EQ(src, std::vector<double>(40, 1.0));
+  // At one phase, buffers that would let one stream's outputs land on what the other still
+  // reads, or a long run write ahead of its own samples.
+  ASSERT_EQ(PolyphaseDecimate(a.get(), src.data(), 1, dst.data(), &written), StatusOk);
+  std::vector<double> other(40, 2.0);
+  std::vector<double> out(40, kUnwritten);
+  const struct {
+    const char* what;
+    double* firstDst;
+    double* secondDst;
+    int32_t srcLen;
+  } overlaps[] = {
+      {"first's dst on the second's samples", other.data() + 2, out.data(), 8},
+      {"second's dst on the first's samples", out.data(), src.data() + 1, 8},
+      {"dsts on one another", out.data(), out.data() + 1, 8},
+      {"long run ahead of its own samples", src.data() + 3, out.data(), 20},
+  };
+  for (const auto& one : overlaps) {
+    SCOPED_TRACE(one.what);
+    written = -5;
+    EXPECT_EQ(PolyphaseDecimatePair(a.get(), b.get(), src.data(), other.data(), one.srcLen,
+                                    one.firstDst, one.secondDst, &written),
+              StatusBadSize);
+    EXPECT_EQ(written, -5);
+  }
+  EXPECT_EQ(src, std::vector<double>(40, 1.0));
+  EXPECT_EQ(other, std::vector<double>(40, 2.0));
+  EXPECT_EQ(out, std::vector<double>(40, kUnwritten));
+  EXPECT_EQ(PolyphaseDecimatorPhase(a.get()), 2);
+  EXPECT_EQ(PolyphaseDecimatorPhase(b.get()), 2);
+  // An empty run needs no buffers.
+  EXPECT_EQ(
+      PolyphaseDecimatePair(a.get(), b.get(), nullptr, nullptr, 0, nullptr, nullptr, &written),
+      StatusOk);
+  EXPECT_EQ(written, 0);
+}
+
 TEST_F(PolyphaseDecimatorTest, ResetStartsTheStreamAgainFromSilence) {
   const std::vector<double> taps = MixedSamples(33, 3);
   const std::vector<double> x = MixedSamples(500, 4);

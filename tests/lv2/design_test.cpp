@@ -39,8 +39,8 @@ TEST_P(DesignAgainstTheModule, HoldOutputIsTheModulesKeptSamplesBitForBit) {
   std::uniform_int_distribution<int32_t> chunk(1, kChunkLength);
   for (size_t at = 0; at < x.size();) {
     const int32_t count = std::min<int32_t>(chunk(engine), static_cast<int32_t>(x.size() - at));
-    design->Advance(0, &x[at], count, false);
-    design->WriteHold(held.data());
+    design->Advance(&x[at], count, false);
+    design->WriteHold(0, held.data());
     for (int32_t i = 0; i < count; ++i) {
       const double expected = kept[(at + static_cast<size_t>(i)) / static_cast<size_t>(factor)];
       ASSERT_EQ(std::memcmp(&held[static_cast<size_t>(i)], &expected, sizeof expected), 0)
@@ -77,7 +77,7 @@ TEST(Design, SmoothAfterHoldIsTheLiteralInterpolationOnceSettled) {
       const bool smooth = at >= smoothFrom;
       if (smooth && settledAt < 0)
         settledAt = static_cast<int64_t>(at) + design->SamplesUntilSettled(true);
-      design->Advance(0, &x[at], count, smooth);
+      design->Advance(&x[at], count, smooth);
       design->AddSamplesRun(count);
       for (int32_t i = 0; smooth && i < count; ++i) {
         const size_t n = at + static_cast<size_t>(i);
@@ -86,7 +86,7 @@ TEST(Design, SmoothAfterHoldIsTheLiteralInterpolationOnceSettled) {
         for (size_t j = h.size(); j-- > 0;) {
           if (j <= n && (n - j) % kFactor == 0) sum += h[j] * kept[(n - j) / kFactor];
         }
-        ASSERT_EQ(design->SmoothOutput()[i], sum * kFactor) << "sample " << n;
+        ASSERT_EQ(design->SmoothOutput(0)[i], sum * kFactor) << "sample " << n;
         ++compared;
       }
       at += static_cast<size_t>(count);
