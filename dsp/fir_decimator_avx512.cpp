@@ -3,8 +3,6 @@
 // processor and its system are known to offer it.
 #include <immintrin.h>
 
-#include <cstdint>
-
 #include "dsp/fir_decimator_kernel.h"
 #include "dsp/fir_decimator_lanes.h"
 
@@ -23,55 +21,6 @@ struct Avx512Lanes {
   static Vector Mul(Vector a, Vector b) { return _mm512_mul_pd(a, b); }
   static Vector Broadcast(const double* p) { return _mm512_set1_pd(*p); }
   static Vector Load(const double* p) { return _mm512_loadu_pd(p); }
-  // Seven in eight windows of consecutive samples straddle two cache lines, and a straddling
-  // load takes both of the two load slots a cycle, against the two multiplies and two adds its
-  // vector feeds. The inner vectors come instead from aligned loads shifted in registers
-  // (valignq), which takes a multiply's or an add's pipe: with the outer two left plain loads
-  // the load slots (1 + 2 x 2 + Groups - 1 with the tap) and the pipes (2 x Groups + Groups -
-  // 2) run about even, and every aligned load lies inside the samples the plain ones read.
-  static constexpr bool kShiftedLoads = true;
-  template <int Groups>
-  static void LoadPlaced(const double* p, Vector out[Groups]) {
-    switch (reinterpret_cast<uintptr_t>(p) / sizeof(double) % kWidth) {
-      case 0:
-        return LoadPlaced<Groups, 0>(p, out);
-      case 1:
-        return LoadPlaced<Groups, 1>(p, out);
-      case 2:
-        return LoadPlaced<Groups, 2>(p, out);
-      case 3:
-        return LoadPlaced<Groups, 3>(p, out);
-      case 4:
-        return LoadPlaced<Groups, 4>(p, out);
-      case 5:
-        return LoadPlaced<Groups, 5>(p, out);
-      case 6:
-        return LoadPlaced<Groups, 6>(p, out);
-      default:
-        return LoadPlaced<Groups, 7>(p, out);
-    }
-  }
-  // LoadPlaced for p kShift doubles past the start of its cache line.
-  template <int Groups, int kShift>
-  __attribute__((always_inline)) static void LoadPlaced(const double* p, Vector out[Groups]) {
-    if constexpr (kShift == 0) {
-      for (int g = 0; g < Groups; ++g)
-        out[g] = _mm512_loadu_pd(p + g * kWidth);
-    } else {
-      const double* line = p - kShift;
-      __m512i aligned[Groups];
-      for (int g = 1; g < Groups; ++g) {
-        aligned[g] = _mm512_castpd_si512(_mm512_load_pd(line + g * kWidth));
-        // Left to itself the compiler folds the load into both shifts that use it, loading
-        // the line twice.
-        asm("" : "+v"(aligned[g]));
-      }
-      out[0] = _mm512_loadu_pd(p);
-      for (int g = 1; g < Groups - 1; ++g)
-        out[g] = _mm512_castsi512_pd(_mm512_alignr_epi64(aligned[g + 1], aligned[g], kShift));
-      out[Groups - 1] = _mm512_loadu_pd(p + (Groups - 1) * kWidth);
-    }
-  }
   static Mask FirstLanes(int n) { return static_cast<Mask>((1u << n) - 1); }
   static Vector LoadFirst(const double* p, Mask mask) { return _mm512_maskz_loadu_pd(mask, p); }
   static void StoreFirst(double* p, Vector v, Mask mask) { _mm512_mask_storeu_pd(p, mask, v); }

@@ -15,8 +15,6 @@
 //   kWidth                        lanes per vector
 //   kPhaseGroups                  vectors of outputs accumulated side by side, to hide the
 //                                 adder's latency
-//   kShiftedLoads                 whether the history's passes of whole groups take their
-//                                 sample vectors from LoadPlaced instead of Load
 //   Zero()                        +0.0 in every lane
 //   Add(a, b), Mul(a, b)          one rounding per lane
 //   Broadcast(p)                  *p in every lane
@@ -27,9 +25,6 @@
 //   LoadColumns(rows, i, out)     lane l of out[c] is rows[l][i + c], c < kWidth
 //   Deinterleave(p, out)          lane l of out[0] is p[2l], of out[1] p[2l + 1]
 //   Store(out, v)                 lane l to out[l]
-// and, with kShiftedLoads:
-//   LoadPlaced<G>(p, out)         lane l of out[g] is p[g * kWidth + l], g < G, G >= 3; reads
-//                                 nothing outside the vectors it gives
 
 #include <cstdint>
 #include <cstring>
@@ -66,12 +61,6 @@ struct PhasePass {
 
   static void Run(const PhaseJob& job, int32_t firstOutput) {
     const int32_t lastLanes = job.count - firstOutput - (Groups - 1) * kWidth;
-    if constexpr (Lanes::kShiftedLoads && Groups >= 3) {
-      if (lastLanes >= kWidth) {
-        AccumulatePlaced(job, firstOutput);
-        return;
-      }
-    }
     if (lastLanes >= kWidth) {
       Accumulate<false>(job, firstOutput, Mask());
     } else {
@@ -98,31 +87,6 @@ struct PhasePass {
                                       : Lanes::Load(samples + g * kWidth);
         acc[g] = Lanes::Add(acc[g], Lanes::Mul(tap, sample));
       }
-      phase = phase + 1;
-      samples = samples + job.phaseStride;
-      if (phase == job.factor) {
-        phase = 0;
-        phaseZero = phaseZero + 1;
-        samples = phaseZero;
-      }
-    }
-    StoreGroups<Lanes, Groups>(acc, firstOutput, job.count, job.dst);
-  }
-
-  // Accumulate for whole groups, their sample vectors from LoadPlaced.
-  static void AccumulatePlaced(const PhaseJob& job, int32_t firstOutput) {
-    Vector acc[Groups];
-    for (int g = 0; g < Groups; ++g)
-      acc[g] = Lanes::Zero();
-    const double* phaseZero = job.phases + firstOutput;
-    const double* samples = phaseZero;
-    int32_t phase = 0;
-    for (int32_t i = 0; i < job.tapCount; ++i) {
-      const Vector tap = Lanes::Broadcast(job.taps + i);
-      Vector sample[Groups];
-      Lanes::template LoadPlaced<Groups>(samples, sample);
-      for (int g = 0; g < Groups; ++g)
-        acc[g] = Lanes::Add(acc[g], Lanes::Mul(tap, sample[g]));
       phase = phase + 1;
       samples = samples + job.phaseStride;
       if (phase == job.factor) {

@@ -13,7 +13,6 @@ struct Sse2Lanes {
   // From the phases a pass holds only its accumulators, the tap and a product: eight fit in
   // x86-64's sixteen registers.
   static constexpr int kPhaseGroups = sizeof(void*) == 8 ? 8 : 4;
-  static constexpr bool kShiftedLoads = false;  // plain loads
 
   static Vector Zero() { return _mm_setzero_pd(); }
   static Vector Add(Vector a, Vector b) { return _mm_add_pd(a, b); }
