@@ -1,5 +1,7 @@
 // The native benchmark, in input samples per second unless said otherwise:
 //   port_limit/WIDTH      register-only multiply-add chains (tap-outputs per second)
+//   shift_limit/avx512[_windows]  the same with a valignq before each multiply; one history
+//                         tap's windows from aligned lines shifted (tap-outputs per second)
 //   add_latency           dependent additions (additions per second)
 //   clock                 dependent integer additions, one a cycle (cycles per second)
 //   module[_inplace]/...  the module loaded from its file, driven through its table
@@ -146,6 +148,14 @@ void RunLoadLimit(benchmark::State& state, bool aligned) {
                           kPortLimitChains * 8);
 }
 
+void RunShiftedWindows(benchmark::State& state) {
+  alignas(64) static const double samples[72] = {};
+  for (auto _ : state)
+    ShiftedWindowLoopAvx512(kLoopIterations, samples);
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kLoopIterations *
+                          kPortLimitChains * 8);
+}
+
 // Four additions per iteration.
 void RunAdds(benchmark::State& state, void (*loop)(int64_t)) {
   for (auto _ : state)
@@ -191,6 +201,8 @@ void RegisterAll(const host::Module* module) {
     benchmark::RegisterBenchmark("port_limit/avx512", RunPortLimit, PortLimitLoopAvx512, 8);
     benchmark::RegisterBenchmark("load_limit/avx512_aligned", RunLoadLimit, true);
     benchmark::RegisterBenchmark("load_limit/avx512_straddling", RunLoadLimit, false);
+    benchmark::RegisterBenchmark("shift_limit/avx512", RunPortLimit, ShiftLimitLoopAvx512, 8);
+    benchmark::RegisterBenchmark("shift_limit/avx512_windows", RunShiftedWindows);
   }
   benchmark::RegisterBenchmark("add_latency", RunAdds, DependentAdds);
   benchmark::RegisterBenchmark("clock", RunAdds, DependentIntegerAdds);

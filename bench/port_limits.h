@@ -22,6 +22,16 @@ void PortLimitLoopAvx512(int64_t iterations);
 // `samples` holds 16 doubles from a 64-byte boundary.
 void LoadLimitLoopAvx512(int64_t iterations, const double* samples, bool aligned);
 
+// As PortLimitLoopAvx512, each product's sample shifted out of two registers first (valignq):
+// what the shifts take of the multiply and add pipes.
+void ShiftLimitLoopAvx512(int64_t iterations);
+
+// The eight groups of one history tap with windows sliding over lines loaded aligned: the
+// first and last window loaded straddling, the six between shifted out of aligned lines (the
+// mix that balances the load slots against the pipes best). `samples` holds 72 doubles from a
+// 64-byte boundary.
+void ShiftedWindowLoopAvx512(int64_t iterations, const double* samples);
+
 // `iterations` additions, each waiting for the one before: the adder's latency.
 void DependentAdds(int64_t iterations);
 

@@ -214,6 +214,15 @@ def main(native_path, scipy_path, i686_path, processor):
         print(f"512-bit loads: {aligned / 1e9:.2f} G tap-out/s when each comes from one cache line, "
               f"{straddling / 1e9:.2f} when each straddles two ({straddling / aligned:.2f}x), as "
               f"seven in eight of a sliding window's do.")
+    shift = r.limit("shift_limit/avx512")
+    windows = r.limit("shift_limit/avx512_windows")
+    if shift and windows and limits[8]:
+        print(f"Shifted in registers (valignq): {shift / 1e9:.2f} G tap-out/s with a shift before "
+              f"every multiply ({shift / limits[8]:.2f}x the port limit: the shifts take pipes "
+              f"of the multiplies and adds); {windows / 1e9:.2f} ({windows / limits[8]:.2f}x) for "
+              f"a history tap's eight windows with the six inner ones shifted out of aligned "
+              f"lines and the outer two loaded straddling, the mix that balances load slots "
+              f"against pipes best.")
     print()
 
     # Main table: rates.
