@@ -20,11 +20,6 @@ struct PhaseJob {
   double* dst;           // [size: count]
 };
 
-// The outputs of a PhaseJob read with each sample vector loaded once for all the groups of a
-// pass that read it: group g (outputs g * width .. g * width + width - 1 of the pass) reads the
-// vector at row offset r with its tap (r - g * width) * factor + phase. The taps are arranged so
-// that the taps these groups take from one vector lie side by side, descending: tap i at
-// taps[(i % (width * factor)) * tapStride + i / (width * factor)].
 // Two streams decimated by the same taps side by side, each output of either in its own lane
 // as alone: a short job of one stream holds too few outputs to keep the adder busy, since each
 // output's additions wait on one another.
@@ -34,6 +29,11 @@ struct PhasePairJob {
   double* secondDst;           // [size: first.count]
 };
 
+// The outputs of a PhaseJob read with each sample vector loaded once for all the groups of a
+// pass that read it: group g (outputs g * width .. g * width + width - 1 of the pass) reads the
+// vector at row offset r with its tap (r - g * width) * factor + phase. The taps are arranged so
+// that the taps these groups take from one vector lie side by side, descending: tap i at
+// taps[(i % (width * factor)) * tapStride + i / (width * factor)].
 struct SharedPhaseJob {
   PhaseJob phases;    // phases.taps arranged as above
   int32_t tapStride;  // ceil(tapCount / (width * factor))
