@@ -52,85 +52,45 @@ void StoreGroups(const typename Lanes::Vector* acc, int32_t firstOutput, int32_t
 }
 
 // One pass over outputs firstOutput .. firstOutput + Groups * kWidth - 1 (fewer in the last
-// group of the job), read from the phases. Each tap loads every group's consecutive outputs.
-template <class Lanes, int Groups>
-struct PhasePass {
+// group of the job) of each of kStreams streams decimated by the job's taps, their phases laid
+// out alike, read from the phases. Each tap is broadcast once and loads every group's
+// consecutive outputs of every stream, each output still in its own lane and order: more
+// streams keep more additions in flight where one stream's job is short.
+template <class Lanes, int Groups, int kStreams>
+struct StreamsPass {
   using Vector = typename Lanes::Vector;
   using Mask = typename Lanes::Mask;
   static constexpr int kWidth = Lanes::kWidth;
 
-  static void Run(const PhaseJob& job, int32_t firstOutput) {
+  static void Run(const PhaseJob& job, const double* const (&phases)[kStreams],
+                  double* const (&dst)[kStreams], int32_t firstOutput) {
     const int32_t lastLanes = job.count - firstOutput - (Groups - 1) * kWidth;
     if (lastLanes >= kWidth) {
-      Accumulate<false>(job, firstOutput, Mask());
+      Accumulate<false>(job, phases, dst, firstOutput, Mask());
     } else {
-      Accumulate<true>(job, firstOutput, Lanes::FirstLanes(lastLanes));
+      Accumulate<true>(job, phases, dst, firstOutput, Lanes::FirstLanes(lastLanes));
     }
   }
 
   // With kPartialLast, the last group's lanes past the job's end read nothing.
   template <bool kPartialLast>
-  static void Accumulate(const PhaseJob& job, int32_t firstOutput, Mask lastMask) {
-    Vector acc[Groups];
-    for (int g = 0; g < Groups; ++g)
-      acc[g] = Lanes::Zero();
+  static void Accumulate(const PhaseJob& job, const double* const (&phases)[kStreams],
+                         double* const (&dst)[kStreams], int32_t firstOutput, Mask lastMask) {
+    Vector acc[kStreams][Groups];
+    for (int s = 0; s < kStreams; ++s) {
+      for (int g = 0; g < Groups; ++g)
+        acc[s][g] = Lanes::Zero();
+    }
     // Tap i reads phase i % factor at offset i / factor: step through the phases, then one
-    // sample on in phase 0.
-    const double* phaseZero = job.phases + firstOutput;
-    const double* samples = phaseZero;
+    // sample on in phase 0. The streams' phases lie alike, so one step moves all of them.
+    const double* phaseZero[kStreams];
+    const double* samples[kStreams];
+    for (int s = 0; s < kStreams; ++s)
+      phaseZero[s] = samples[s] = phases[s] + firstOutput;
     int32_t phase = 0;
     for (int32_t i = 0; i < job.tapCount; ++i) {
       const Vector tap = Lanes::Broadcast(job.taps + i);
-      for (int g = 0; g < Groups; ++g) {
-        const bool partial = kPartialLast && g == Groups - 1;
-        const Vector sample = partial ? Lanes::LoadFirst(samples + g * kWidth, lastMask)
-                                      : Lanes::Load(samples + g * kWidth);
-        acc[g] = Lanes::Add(acc[g], Lanes::Mul(tap, sample));
-      }
-      phase = phase + 1;
-      samples = samples + job.phaseStride;
-      if (phase == job.factor) {
-        phase = 0;
-        phaseZero = phaseZero + 1;
-        samples = phaseZero;
-      }
-    }
-    StoreGroups<Lanes, Groups>(acc, firstOutput, job.count, job.dst);
-  }
-};
-
-// PhasePass over both streams of a pair: each tap is broadcast once for the groups of both,
-// so twice the additions are in flight, each output's still in its own lane and order.
-template <class Lanes, int Groups>
-struct PairPass {
-  using Vector = typename Lanes::Vector;
-  using Mask = typename Lanes::Mask;
-  static constexpr int kWidth = Lanes::kWidth;
-
-  static void Run(const PhasePairJob& job, int32_t firstOutput) {
-    const int32_t lastLanes = job.first.count - firstOutput - (Groups - 1) * kWidth;
-    if (lastLanes >= kWidth) {
-      Accumulate<false>(job, firstOutput, Mask());
-    } else {
-      Accumulate<true>(job, firstOutput, Lanes::FirstLanes(lastLanes));
-    }
-  }
-
-  template <bool kPartialLast>
-  static void Accumulate(const PhasePairJob& pair, int32_t firstOutput, Mask lastMask) {
-    const PhaseJob& job = pair.first;
-    Vector acc[2][Groups];
-    for (int g = 0; g < Groups; ++g) {
-      acc[0][g] = Lanes::Zero();
-      acc[1][g] = Lanes::Zero();
-    }
-    // Both streams' phases are laid out alike: one step moves both.
-    const double* phaseZero[2] = {job.phases + firstOutput, pair.secondPhases + firstOutput};
-    const double* samples[2] = {phaseZero[0], phaseZero[1]};
-    int32_t phase = 0;
-    for (int32_t i = 0; i < job.tapCount; ++i) {
-      const Vector tap = Lanes::Broadcast(job.taps + i);
-      for (int s = 0; s < 2; ++s) {
+      for (int s = 0; s < kStreams; ++s) {
         for (int g = 0; g < Groups; ++g) {
           const bool partial = kPartialLast && g == Groups - 1;
           const Vector sample = partial ? Lanes::LoadFirst(samples[s] + g * kWidth, lastMask)
@@ -139,18 +99,35 @@ struct PairPass {
         }
       }
       phase = phase + 1;
-      for (int s = 0; s < 2; ++s)
+      for (int s = 0; s < kStreams; ++s)
         samples[s] = samples[s] + job.phaseStride;
       if (phase == job.factor) {
         phase = 0;
-        for (int s = 0; s < 2; ++s) {
+        for (int s = 0; s < kStreams; ++s) {
           phaseZero[s] = phaseZero[s] + 1;
           samples[s] = phaseZero[s];
         }
       }
     }
-    StoreGroups<Lanes, Groups>(acc[0], firstOutput, job.count, job.dst);
-    StoreGroups<Lanes, Groups>(acc[1], firstOutput, job.count, pair.secondDst);
+    for (int s = 0; s < kStreams; ++s)
+      StoreGroups<Lanes, Groups>(acc[s], firstOutput, job.count, dst[s]);
+  }
+};
+
+// A pass of one stream's job.
+template <class Lanes, int Groups>
+struct PhasePass {
+  static void Run(const PhaseJob& job, int32_t firstOutput) {
+    StreamsPass<Lanes, Groups, 1>::Run(job, {job.phases}, {job.dst}, firstOutput);
+  }
+};
+
+// A pass of both streams of a pair.
+template <class Lanes, int Groups>
+struct PairPass {
+  static void Run(const PhasePairJob& pair, int32_t firstOutput) {
+    StreamsPass<Lanes, Groups, 2>::Run(pair.first, {pair.first.phases, pair.secondPhases},
+                                       {pair.first.dst, pair.secondDst}, firstOutput);
   }
 };
 
