@@ -182,6 +182,9 @@ TEST_F(RealFilesTest, TheJsonStreamCarriesOnlyJson) {
                 "false\n\"missing.wav: cannot open: No such file or directory\"\n"},
            Case{"TOOL in.wav - --json 2>json.txt", "json.txt", ".ok",
                 "false\n"},  // fails before any file: no --type for standard output
+           // The trace would share the JSON's stream: refused, as JSON.
+           Case{"TOOL in.wav - --type wav -f 2 --json --trace >out.wav 2>json.txt", "json.txt",
+                ".ok", "false\n"},
        }) {
     const std::optional<std::string> run =
         Run(std::string(c.command) + "; jq -c -e '" + c.query + "' " + c.stream + " 2>&1 || true");

@@ -582,6 +582,12 @@ Status RunJob(const RenderOptions& options) {
   if (options.job == Job::kRender || options.job == Job::kDemo) {
     if (Status failure = CheckOutputName(options)) return failure;
   }
+  // The trace is for people: it would break the JSON stream a script reads.
+  if (options.trace && !StandardErrorIsForPeople(options)) {
+    return UsageError(
+        "--trace: standard error carries the JSON while the audio goes to "
+        "standard output; write the audio to a file, or leave out --json");
+  }
   ChainConfig config;
   if (Status failure = ConfigFrom(options, &config)) return failure;
   std::unique_ptr<host::Module> module;

@@ -338,7 +338,8 @@ Reports:
                        Nyquist frequency) and report the aliasing rejection; defaults to
                        --factor 4 (when offered) --format pcm24
   --list-factors       print the factors the module offers for the block length and stop
-  --trace              print every request the module makes of the host on stderr
+  --trace              print every request the module makes of the host on stderr (not with
+                       --json when the audio goes to standard output)
 Module and settings:
   --module PATH        the module to load (default: libVantrell.so, the one built or installed
                        with this program)
