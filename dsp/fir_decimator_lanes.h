@@ -25,6 +25,9 @@
 //   LoadColumns(rows, i, out)     lane l of out[c] is rows[l][i + c], c < kWidth
 //   Deinterleave(p, out)          lane l of out[0] is p[2l], of out[1] p[2l + 1]
 //   Store(out, v)                 lane l to out[l]
+//   Bits                          which lanes of a product are kept
+//   LaneBits(from, to)            the Bits of lanes from .. to-1, 0 <= from <= to <= kWidth
+//   MulWithin(a, b, bits)         a * b in the lanes of bits, +0.0 in the others
 
 #include <cstdint>
 #include <cstring>
@@ -369,6 +372,216 @@ struct RunningPass {
       Lanes::Store(slot[g], acc[g]);
   }
 };
+
+// One vector of consecutive outputs of a CarriedJob, all of which end in the run or all of
+// which carry on, so that the additions of each kind form chains of their own.
+struct CarriedGroup {
+  int32_t first;  // the job's output in lane 0
+  int32_t lanes;  // outputs in the group, 1..kWidth
+  bool ends;      // they end in the run and are written, rather than carried on
+};
+
+// One pass over up to Groups groups of a CarriedJob, their chains side by side: each group
+// steps through the union of its lanes' taps, its own tap broadcast and its lanes' samples
+// loaded from consecutive rows of that tap's phase. A lane's taps run from where its carried sum
+// stopped to the last (an output that ends) or to the last the run brings (one that carries
+// on), so both bounds fall from lane to lane and the lanes taking a tap are always a range.
+// The taps go in stretches over which no group's range of lanes changes and no phase wraps.
+template <class Lanes, int Groups>
+class CarriedPass {
+ public:
+  static void Run(const CarriedJob& job, const CarriedGroup* groups) {
+    CarriedPass(job, groups).Accumulate();
+  }
+
+ private:
+  using Vector = typename Lanes::Vector;
+  using Mask = typename Lanes::Mask;
+  using Bits = typename Lanes::Bits;
+  static constexpr int kWidth = Lanes::kWidth;
+
+  // Where one group stands.
+  struct Cursor {
+    int32_t lo[kWidth];     // each lane's first tap here
+    int32_t hi[kWidth];     // one past its last; lanes past the group's take none
+    int32_t tap;            // the group's next tap
+    int32_t end;            // one past its last tap: hi[0]
+    int32_t phase;          // tap % factor
+    const double* samples;  // lane 0's sample for `tap`
+  };
+
+  CarriedPass(const CarriedJob& job, const CarriedGroup* groups) : job_(job), groups_(groups) {}
+
+  // The taps output j has taken by the time `taken` of the run's samples have arrived.
+  int32_t TakenBy(int32_t j, int64_t taken) const {
+    const int64_t taps = job_.before - int64_t{j} * job_.factor + taken;
+    if (taps <= 0) return 0;
+    return taps < job_.headTaps ? static_cast<int32_t>(taps) : job_.headTaps;
+  }
+
+  int32_t Slot(int32_t j) const { return (job_.firstSlot + j) & (job_.slots - 1); }
+
+  Vector Start(const CarriedGroup& group, Cursor* c) const {
+    double sums[kWidth] = {};
+    for (int l = 0; l < kWidth; ++l) {
+      const int32_t j = group.first + l;
+      const bool in = l < group.lanes;
+      c->lo[l] = in ? TakenBy(j, 0) : 0;
+      c->hi[l] = !in ? 0 : (group.ends ? job_.tapCount : TakenBy(j, job_.count));
+      if (in && c->lo[l] > 0) sums[l] = job_.sums[Slot(j)];
+    }
+    c->tap = c->lo[group.lanes - 1];
+    c->end = c->hi[0];
+    c->phase = c->tap % job_.factor;
+    c->samples =
+        job_.phases + int64_t{c->phase} * job_.phaseStride + group.first + c->tap / job_.factor;
+    return Lanes::Load(sums);
+  }
+
+  void Finish(const CarriedGroup& group, Vector acc) const {
+    double sums[kWidth];
+    Lanes::Store(sums, acc);
+    for (int l = 0; l < group.lanes; ++l) {
+      const int32_t j = group.first + l;
+      if (group.ends) {
+        job_.dst[j] = sums[l];
+      } else {
+        job_.sums[Slot(j)] = sums[l];
+      }
+    }
+  }
+
+  void Accumulate() {
+    Vector acc[Groups];
+    Cursor c[Groups];
+    // Unrolled, so that the groups' vectors stay in registers rather than in arrays on the
+    // stack, stored at every step.
+#pragma GCC unroll 16
+    for (int g = 0; g < Groups; ++g)
+      acc[g] = Start(groups_[g], &c[g]);
+    const int64_t stride = job_.phaseStride;
+    for (;;) {
+      // The stretch's masks and steps; a group past its taps takes nothing and stays put.
+      Mask load[Groups];
+      Bits keep[Groups];
+      const double* tap[Groups];
+      const double* samples[Groups];
+      int32_t steps = 0;
+#pragma GCC unroll 16
+      for (int g = 0; g < Groups; ++g) {
+        const StretchOf stretch = Stretch(c[g]);
+        load[g] = stretch.load;
+        keep[g] = stretch.keep;
+        const int32_t next = stretch.taps;
+        const bool live = next > 0;
+        // Parked: its taps from the first, no longer than a live group's stretch; its loads
+        // read nothing.
+        tap[g] = live ? job_.taps + c[g].tap : job_.taps;
+        samples[g] = live ? c[g].samples : job_.phases;
+        if (live && (steps == 0 || next < steps)) steps = next;
+      }
+      if (steps == 0) break;
+      for (int32_t s = 0; s < steps; ++s) {
+#pragma GCC unroll 16
+        for (int g = 0; g < Groups; ++g) {
+          const Vector sample = Lanes::LoadFirst(samples[g], load[g]);
+          acc[g] = Lanes::Add(acc[g], Lanes::MulWithin(Lanes::Broadcast(tap[g]), sample, keep[g]));
+          tap[g] = tap[g] + 1;
+          samples[g] = samples[g] + stride;
+        }
+      }
+#pragma GCC unroll 16
+      for (int g = 0; g < Groups; ++g) {
+        if (c[g].tap >= c[g].end) continue;
+        c[g].tap += steps;
+        c[g].phase += steps;
+        c[g].samples += steps * stride;
+        if (c[g].phase == job_.factor) {
+          c[g].phase = 0;
+          c[g].samples += 1 - job_.factor * stride;  // phase 0 of the next row
+        }
+      }
+    }
+#pragma GCC unroll 16
+    for (int g = 0; g < Groups; ++g)
+      Finish(groups_[g], acc[g]);
+  }
+
+  // The taps from a group's next on over which its lanes and phase stay as they are.
+  struct StretchOf {
+    int32_t taps;  // how many: 0 past the group's last tap
+    Mask load;     // the lanes that read samples there
+    Bits keep;     // the lanes that add them
+  };
+
+  StretchOf Stretch(const Cursor& c) const {
+    if (c.tap >= c.end) return {0, Lanes::FirstLanes(0), Lanes::LaneBits(0, 0)};
+    int32_t next = c.end;
+    const int32_t wrap = c.tap + job_.factor - c.phase;
+    if (wrap < next) next = wrap;
+    // Lanes 0 .. notYet-1 start later; lanes 0 .. reading-1 have their samples here.
+    int notYet = 0;
+    int reading = 0;
+    for (int l = 0; l < kWidth; ++l) {
+      if (c.lo[l] > c.tap) {
+        ++notYet;
+        if (c.lo[l] < next) next = c.lo[l];
+      }
+      if (c.hi[l] > c.tap) {
+        ++reading;
+        if (c.hi[l] < next) next = c.hi[l];
+      }
+    }
+    return {next - c.tap, Lanes::FirstLanes(reading), Lanes::LaneBits(notYet, reading)};
+  }
+
+  const CarriedJob& job_;
+  const CarriedGroup* groups_;  // [size: Groups]
+};
+
+// The last `groups` groups (1..Groups) in one pass.
+template <class Lanes, int Groups>
+void RunLastCarriedPass(const CarriedJob& job, const CarriedGroup* groups, int32_t count) {
+  if constexpr (Groups > 1) {
+    if (count < Groups) {
+      RunLastCarriedPass<Lanes, Groups - 1>(job, groups, count);
+      return;
+    }
+  }
+  CarriedPass<Lanes, Groups>::Run(job, groups);
+}
+
+// The groups of the outputs that end, then of those that carry on, each pass taking some of
+// both where it can, so that the chains of the outputs that carry on run beside the others.
+template <class Lanes>
+void AdvanceCarriedSums(const CarriedJob& job) {
+  constexpr int kWidth = Lanes::kWidth;
+  constexpr int kGroups = Lanes::kCarriedGroups;
+  const int32_t ending = (job.outputs + kWidth - 1) / kWidth;
+  const int32_t carried = (job.headEnd - job.headFirst + kWidth - 1) / kWidth;
+  int32_t e = 0;
+  int32_t h = 0;
+  while (e < ending || h < carried) {
+    CarriedGroup pass[kGroups];
+    int32_t count = 0;
+    // Alternately, so that a pass holds both kinds while both last.
+    while (count < kGroups && (e < ending || h < carried)) {
+      const bool takeEnding = e < ending && (h >= carried || count % 2 == 0);
+      if (takeEnding) {
+        const int32_t first = e * kWidth;
+        const int32_t left = job.outputs - first;
+        pass[count++] = {first, left < kWidth ? left : kWidth, true};
+        ++e;
+      } else {
+        const int32_t first = job.headFirst + h * kWidth;
+        const int32_t left = job.headEnd - first;
+        pass[count++] = {first, left < kWidth ? left : kWidth, false};
+        ++h;
+      }
+    }
+    RunLastCarriedPass<Lanes, kGroups>(job, pass, count);
+  }
+}
 
 // The outputs a job writes; for running sums, the lanes of its groups.
 template <class Lanes>
