@@ -16,7 +16,6 @@ constexpr Name kNames[] = {
     {"history", DecimationFormHistory, FirDecimatorWidthWidest},
     {"shared", DecimationFormShared, FirDecimatorWidthWidest},
     {"running", DecimationFormRunningSums, FirDecimatorWidthWidest},
-    {"carried", DecimationFormCarried, FirDecimatorWidthWidest},
     {"sse2", DecimationFormChosen, FirDecimatorWidthSse2},
     {"avx2", DecimationFormChosen, FirDecimatorWidthAvx2},
     {"avx512", DecimationFormChosen, FirDecimatorWidthAvx512},
@@ -72,7 +71,7 @@ DecimationChoice EnvironmentDecimationChoice() {
 }
 
 DecimationForm SelectDecimationForm(DecimationForm form) {
-  const bool known = form >= DecimationFormChosen && form <= DecimationFormCarried;
+  const bool known = form >= DecimationFormChosen && form <= DecimationFormRunningSums;
   if (known) forcedForm.store(form, std::memory_order_relaxed);
   return DecimationFormForced();
 }

@@ -15,9 +15,6 @@ struct Avx2Lanes {
   // From the phases a pass holds only its accumulators, the tap and a product: eight fit in
   // x86-64's sixteen registers.
   static constexpr int kPhaseGroups = sizeof(void*) == 8 ? 8 : 2;
-  // Carried sums: each group's cursor takes four general registers, of sixteen (eight).
-  static constexpr int kCarriedGroups = sizeof(void*) == 8 ? 4 : 2;
-  using Bits = Vector;  // all ones in the lanes kept
 
   static Vector Zero() { return _mm256_setzero_pd(); }
   static Vector Add(Vector a, Vector b) { return _mm256_add_pd(a, b); }
@@ -49,15 +46,6 @@ struct Avx2Lanes {
     out[1] = _mm256_permute4x64_pd(_mm256_unpackhi_pd(low, high), _MM_SHUFFLE(3, 1, 2, 0));
   }
   static void Store(double* out, Vector v) { _mm256_storeu_pd(out, v); }
-  static Bits LaneBits(int from, int to) {
-    const __m256i lane = _mm256_set_epi64x(3, 2, 1, 0);
-    const __m256i below = _mm256_cmpgt_epi64(_mm256_set1_epi64x(to), lane);
-    const __m256i before = _mm256_cmpgt_epi64(_mm256_set1_epi64x(from), lane);
-    return _mm256_castsi256_pd(_mm256_andnot_si256(before, below));
-  }
-  static Vector MulWithin(Vector a, Vector b, Bits bits) {
-    return _mm256_and_pd(_mm256_mul_pd(a, b), bits);
-  }
 
   // Two samples from `low` in the low half and two from `high` in the high half.
   static Vector Halves(const double* low, const double* high) {
@@ -77,5 +65,4 @@ const DecimationKernels Avx2Kernels = {Avx2Lanes::kWidth,
                                        DecimateFromHistory<Avx2Lanes>,
                                        DecimateFromHistoryPair<Avx2Lanes>,
                                        DecimateFromHistoryShared<Avx2Lanes>,
-                                       AdvanceRunningSums<Avx2Lanes>,
-                                       AdvanceCarriedSums<Avx2Lanes>};
+                                       AdvanceRunningSums<Avx2Lanes>};

@@ -15,9 +15,6 @@ struct Avx512Lanes {
   // From the phases a pass holds only its accumulators, the tap and a product: eight fit in
   // x86-64's thirty-two registers, four in the eight of i686.
   static constexpr int kPhaseGroups = sizeof(void*) == 8 ? 8 : 4;
-  // Carried sums: each group's cursor takes four general registers, of sixteen (eight).
-  static constexpr int kCarriedGroups = sizeof(void*) == 8 ? 4 : 2;
-  using Bits = Vector;  // all ones in the lanes kept
 
   static Vector Zero() { return _mm512_setzero_pd(); }
   static Vector Add(Vector a, Vector b) { return _mm512_add_pd(a, b); }
@@ -27,14 +24,6 @@ struct Avx512Lanes {
   static Mask FirstLanes(int n) { return static_cast<Mask>((1u << n) - 1); }
   static Vector LoadFirst(const double* p, Mask mask) { return _mm512_maskz_loadu_pd(mask, p); }
   static void StoreFirst(double* p, Vector v, Mask mask) { _mm512_mask_storeu_pd(p, mask, v); }
-  static Bits LaneBits(int from, int to) {
-    const __mmask8 lanes = static_cast<__mmask8>(((1u << to) - 1) & ~((1u << from) - 1));
-    return _mm512_castsi512_pd(_mm512_maskz_set1_epi64(lanes, -1));
-  }
-  static Vector MulWithin(Vector a, Vector b, Bits bits) {
-    return _mm512_castsi512_pd(
-        _mm512_and_si512(_mm512_castpd_si512(_mm512_mul_pd(a, b)), _mm512_castpd_si512(bits)));
-  }
   // An 8 x 8 transpose: pairs of rows interleaved, then 128-bit blocks gathered twice.
   static void LoadColumns(const double* const rows[kWidth], int32_t i, Vector out[kWidth]) {
     Vector row[kWidth];
@@ -89,5 +78,4 @@ const DecimationKernels Avx512Kernels = {Avx512Lanes::kWidth,
                                          DecimateFromHistory<Avx512Lanes>,
                                          DecimateFromHistoryPair<Avx512Lanes>,
                                          DecimateFromHistoryShared<Avx512Lanes>,
-                                         AdvanceRunningSums<Avx512Lanes>,
-                                         AdvanceCarriedSums<Avx512Lanes>};
+                                         AdvanceRunningSums<Avx512Lanes>};

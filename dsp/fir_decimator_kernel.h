@@ -72,34 +72,6 @@ struct RunningJob {
   int32_t groups;      // groups to advance, > 0
 };
 
-// Carried sums: the samples kept in polyphase form as for PhaseJob, and each output's sum over
-// its first taps (those whose samples came before the run its own sample arrives in, up to
-// headTaps of them) accumulated in earlier runs and carried, so that a run waits only for the
-// additions of its own samples. Output j of the job (0 the stream's next output) has
-// `before - j * factor` taps whose samples came before the run. Outputs 0 .. outputs-1 end in
-// the run: each takes its taps from where its carried sum stopped to the last, and is written.
-// Outputs headFirst .. headEnd-1, later ones, take the run's samples among their first
-// headTaps taps into their carried sums. Each output's additions stay in order, one lane each;
-// the lanes of one vector share a tap, and lanes outside their taps add +0.0, which leaves any
-// sum from +0.0 as it is.
-struct CarriedJob {
-  const double* taps;    // [size: tapCount] reversed, as FirState keeps them
-  int32_t tapCount;      // N >= 1
-  const double* phases;  // phase 0 of output 0's row, laid out as PhaseJob's
-  int32_t phaseStride;   // distance between the starts of two phases
-  int32_t factor;        // > 0
-  int32_t before;        // taps of output 0 whose samples came before the run: N - 1 - phase
-  int32_t count;         // samples in the run, > 0
-  int32_t headTaps;      // the most taps an output takes before the run of its own sample
-  int32_t outputs;       // outputs that end in the run, >= 0
-  int32_t headFirst;     // the first later output that takes samples of the run, >= outputs
-  int32_t headEnd;       // one past the last
-  double* sums;          // the ring: output j's carried sum at sums[(firstSlot + j) % slots]
-  int32_t firstSlot;     // the ring slot of output 0
-  int32_t slots;         // outputs the ring holds, a power of two
-  double* dst;           // [size: outputs]
-};
-
 // Splits a run's samples into the phases (see PolyphaseSplitJob).
 using PolyphaseSplit = void (*)(const PolyphaseSplitJob& job);
 
@@ -114,7 +86,6 @@ struct DecimationKernels {
   void (*fromHistoryPair)(const PhasePairJob& job);
   void (*fromHistoryShared)(const SharedPhaseJob& job);
   void (*runningSums)(const RunningJob& job);
-  void (*carriedSums)(const CarriedJob& job);
 };
 
 // Two lanes of 128 bits; SSE2 is the baseline of both builds.

@@ -13,9 +13,6 @@ struct Sse2Lanes {
   // From the phases a pass holds only its accumulators, the tap and a product: eight fit in
   // x86-64's sixteen registers.
   static constexpr int kPhaseGroups = sizeof(void*) == 8 ? 8 : 4;
-  // Carried sums: each group's cursor takes four general registers, of sixteen (eight).
-  static constexpr int kCarriedGroups = sizeof(void*) == 8 ? 4 : 2;
-  using Bits = Vector;  // all ones in the lanes kept
 
   static Vector Zero() { return _mm_setzero_pd(); }
   static Vector Add(Vector a, Vector b) { return _mm_add_pd(a, b); }
@@ -47,13 +44,6 @@ struct Sse2Lanes {
     out[1] = _mm_unpackhi_pd(low, high);
   }
   static void Store(double* out, Vector v) { _mm_storeu_pd(out, v); }
-  static Bits LaneBits(int from, int to) {
-    const auto bit = [&](int l) { return from <= l && l < to ? int64_t{-1} : int64_t{0}; };
-    return _mm_castsi128_pd(_mm_set_epi64x(bit(1), bit(0)));
-  }
-  static Vector MulWithin(Vector a, Vector b, Bits bits) {
-    return _mm_and_pd(_mm_mul_pd(a, b), bits);
-  }
 };
 
 PolyphaseSplit SplitFor(int32_t) {
@@ -68,5 +58,4 @@ const DecimationKernels Sse2Kernels = {Sse2Lanes::kWidth,
                                        DecimateFromHistory<Sse2Lanes>,
                                        DecimateFromHistoryPair<Sse2Lanes>,
                                        DecimateFromHistoryShared<Sse2Lanes>,
-                                       AdvanceRunningSums<Sse2Lanes>,
-                                       AdvanceCarriedSums<Sse2Lanes>};
+                                       AdvanceRunningSums<Sse2Lanes>};

@@ -25,11 +25,7 @@ struct PolyphaseDecimator {
   int32_t tapCount;                  // N >= 1
   int32_t factor;                    // >= 1
   int32_t maxBlockLength;            // the longest piece taken at once, >= 1
-  // Carried sums: the slots of the ring of the outputs' sums over their first taps, which lies
-  // after the history, output k's in slot k % carriedSlots (a power of two); 0 for the other
-  // forms.
-  int32_t carriedSlots;
-  uint64_t serial;      // this decimator's own number, none other's in the process
+  uint64_t serial;                   // this decimator's own number, none other's in the process
   uint64_t sameTapsAs;  // the serial of the last decimator found to hold the same taps, or 0
   // The taps, arranged for the form's kernel (PolyphaseForm::tapIndex); tapStride is the
   // distance between their rows (0 for the history, which keeps them in order).
@@ -77,19 +73,6 @@ struct PolyphaseForm {
 extern const PolyphaseForm HistoryForm;
 extern const PolyphaseForm SharedHistoryForm;
 extern const PolyphaseForm RunningSumsForm;
-extern const PolyphaseForm CarriedSumsForm;
-
-// The most taps an output of a carried-sums decimator takes before the run its own sample
-// arrives in: half of them, so that neither those nor the rest, summed once it arrives, make
-// a chain longer than half the window beside the run's own samples.
-inline int32_t CarriedHeadTaps(int32_t tapCount) {
-  return tapCount / 2;
-}
-
-// The ring of carried sums, after the history.
-inline double* CarriedRing(const PolyphaseDecimator& d) {
-  return d.stream + int64_t{d.phaseCount} * d.phaseStride;
-}
 
 // The window index (stream index + tapCount - 1) of the next sample, as a row and a phase.
 struct WindowPlace {

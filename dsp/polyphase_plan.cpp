@@ -36,29 +36,17 @@ void SizeTapsAndRecord(DecimatorLayout* layout) {
 // runs between moves, up to the rows of one more run.
 void SizeHistory(int64_t tapCount, int64_t factor, int64_t maxBlockLength,
                  DecimatorLayout* layout) {
-  // Carried sums keep their ring after the history, out of the same budget.
-  const int64_t ring = layout->carriedSlots;
   const int64_t reach = tapCount - 1;
   layout->phaseCount = static_cast<int32_t>(factor < tapCount ? factor : tapCount);
   const int64_t rowsOfRun = (maxBlockLength - 1 + reach) / factor + 1;
   const int64_t windowSamples = layout->phaseCount * (reach / factor + 1);
   const int64_t room = (windowSamples + 2 * factor - 1) / (2 * factor);
   layout->phaseStride = rowsOfRun + (room > 1 ? room : 1);
-  const int64_t spare = (Budget(tapCount, maxBlockLength) - layout->tapDoubles - ring -
+  const int64_t spare = (Budget(tapCount, maxBlockLength) - layout->tapDoubles -
                          layout->phaseCount * layout->phaseStride) /
                         layout->phaseCount;
   if (spare > 0) layout->phaseStride += spare < rowsOfRun ? spare : rowsOfRun;
-  layout->streamDoubles = layout->phaseCount * layout->phaseStride + ring;
-}
-
-// Carried sums: a slot for each output from the next one to the last a run of maxBlockLength
-// samples reaches, a power of two so that a slot is a mask away.
-int64_t CarriedSlots(int64_t tapCount, int64_t factor, int64_t maxBlockLength) {
-  const int64_t outputs = (tapCount - 1 + maxBlockLength) / factor + 2;
-  int64_t slots = 1;
-  while (slots < outputs)
-    slots *= 2;
-  return slots;
+  layout->streamDoubles = layout->phaseCount * layout->phaseStride;
 }
 
 // Running sums: each phase's taps with enough zeros around them for any group alive during a
@@ -89,9 +77,6 @@ DecimatorLayout LayoutOf(const PolyphaseForm& form, const DecimationKernels& ker
     // The shared kernel reads tap i at (i % widthFactor) * tapStride + i / widthFactor.
     const int64_t widthFactor = kernels.width * factor;
     const bool shared = &form == &SharedHistoryForm;
-    if (&form == &CarriedSumsForm) {
-      layout.carriedSlots = CarriedSlots(tapCount, factor, maxBlockLength);
-    }
     layout.tapStride = shared ? (tapCount + widthFactor - 1) / widthFactor : 0;
     layout.tapDoubles = shared ? widthFactor * layout.tapStride : tapCount;
     SizeHistory(tapCount, factor, maxBlockLength, &layout);
@@ -102,11 +87,11 @@ DecimatorLayout LayoutOf(const PolyphaseForm& form, const DecimationKernels& ker
 
 bool Fits(const DecimatorLayout& layout) {
   return layout.totalBytes <= INT32_MAX && layout.phaseStride <= INT32_MAX &&
-         layout.carriedSlots <= INT32_MAX && layout.tapStride <= INT32_MAX;
+         layout.tapStride <= INT32_MAX;
 }
 
 // Forms times widths.
-constexpr int kMaxCandidates = 12;
+constexpr int kMaxCandidates = 9;
 
 struct Candidates {
   DecimatorLayout layouts[kMaxCandidates];
@@ -126,8 +111,7 @@ Candidates CandidatesFor(int64_t tapCount, int64_t factor, int64_t maxBlockLengt
                                                : kernels->width > widest) {
       continue;
     }
-    for (const PolyphaseForm* form :
-         {&HistoryForm, &SharedHistoryForm, &RunningSumsForm, &CarriedSumsForm}) {
+    for (const PolyphaseForm* form : {&HistoryForm, &SharedHistoryForm, &RunningSumsForm}) {
       if (forcedForm != DecimationFormChosen && form->name != forcedForm) continue;
       const DecimatorLayout layout = LayoutOf(*form, *kernels, tapCount, factor, maxBlockLength);
       const bool inBudget =
@@ -363,7 +347,6 @@ PolyphaseDecimator* BuildDecimator(const DecimatorLayout& layout, const double* 
   d->stream = reinterpret_cast<double*>(block + layout.streamOffset);
   d->phaseCount = layout.phaseCount;
   d->phaseStride = static_cast<int32_t>(layout.phaseStride);
-  d->carriedSlots = static_cast<int32_t>(layout.carriedSlots);
   d->reachRows = (tapCount - 1) / factor;
   d->reachPhase = (tapCount - 1) % factor;
   std::memset(d->taps, 0, sizeof(double) * static_cast<size_t>(layout.tapDoubles));

@@ -20,7 +20,6 @@ struct DecimatorLayout {
   int64_t tapDoubles;                // doubles the taps take
   int32_t phaseCount;                // see PolyphaseDecimator
   int64_t phaseStride;               // see PolyphaseDecimator
-  int64_t carriedSlots;              // see PolyphaseDecimator
   int64_t streamDoubles;             // doubles the stream takes
   int64_t tapsOffset;                // first byte of the taps, after the record
   int64_t streamOffset;              // first byte of the stream, after the taps

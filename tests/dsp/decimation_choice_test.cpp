@@ -17,7 +17,6 @@ TEST(DecimationChoice, ReadsAFormAWidthOrBoth) {
       {"shared,avx512", DecimationFormShared, FirDecimatorWidthAvx512},
       {"avx2,running", DecimationFormRunningSums, FirDecimatorWidthAvx2},
       {"sse2", DecimationFormChosen, FirDecimatorWidthSse2},
-      {"carried,avx2", DecimationFormCarried, FirDecimatorWidthAvx2},
   };
   for (const auto& c : cases) {
     DecimationChoice choice{DecimationFormShared, FirDecimatorWidthAvx2};
@@ -28,7 +27,8 @@ TEST(DecimationChoice, ReadsAFormAWidthOrBoth) {
 }
 
 TEST(DecimationChoice, NamesEachFormAndWidthAsItIsRead) {
-  for (DecimationForm form : testing_support::ForcedForms()) {
+  for (DecimationForm form :
+       {DecimationFormHistory, DecimationFormShared, DecimationFormRunningSums}) {
     DecimationChoice choice{};
     ASSERT_TRUE(ParseDecimationChoice(DecimationFormName(form), &choice));
     EXPECT_EQ(choice.form, form);

@@ -22,8 +22,7 @@ inline std::vector<FirDecimatorWidth> AvailableWidths() {
 
 // Every form a polyphase decimator can be forced to.
 inline std::vector<DecimationForm> ForcedForms() {
-  return {DecimationFormHistory, DecimationFormShared, DecimationFormRunningSums,
-          DecimationFormCarried};
+  return {DecimationFormHistory, DecimationFormShared, DecimationFormRunningSums};
 }
 
 // Form and width chosen freely again.
