@@ -68,7 +68,7 @@ bool LoadRunAndUnload() {
   return true;
 }
 
-TEST(ModuleLoadCyclesTest, FiveThousandLoadsAndUnloadsGiveEverythingBack) {
+TEST(ModuleLoadCyclesTest, TwoThousandLoadsAndUnloadsGiveEverythingBack) {
   // The first loads bring what stays with the process (user32 and what it sets up).
   for (int cycle = 0; cycle < 20; ++cycle)
     ASSERT_TRUE(LoadRunAndUnload());
@@ -79,7 +79,9 @@ TEST(ModuleLoadCyclesTest, FiveThousandLoadsAndUnloadsGiveEverythingBack) {
   // halves, while Wine now and then commits a few MB once (a heap's new segment) and keeps it.
   size_t committed[3] = {CommittedPrivateBytes(), 0, 0};
 
-  constexpr int kCycles = 5000;
+  // Enough that a handle, a TLS slot or 16 bytes of heap kept by every cycle pass the margins
+  // below, at some 50 ms a cycle under Wine.
+  constexpr int kCycles = 2000;
   for (int half = 1; half <= 2; ++half) {
     for (int cycle = 0; cycle < kCycles / 2; ++cycle) {
       ASSERT_TRUE(LoadRunAndUnload()) << "cycle " << cycle << " of half " << half;
