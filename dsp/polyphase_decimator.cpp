@@ -1,7 +1,6 @@
 #include "dsp/polyphase_decimator.h"
 
 #include <cstdint>
-#include <initializer_list>
 
 #include "dsp/aligned_memory.h"
 #include "dsp/polyphase_plan.h"
@@ -12,12 +11,22 @@ bool Live(const PolyphaseDecimator* decimator) {
   return decimator->tag == kPolyphaseDecimatorTag;
 }
 
-// One piece of at most maxBlockLength samples. Returns the outputs written.
-int32_t DecimatePiece(PolyphaseDecimator* d, const double* src, int32_t count, double* dst) {
-  const int32_t outputs = d->phase < count ? (count - 1 - d->phase) / d->factor + 1 : 0;
-  d->form->decimatePiece(d, src, count, outputs, dst);
+// The outputs among the next `count` samples: every factor-th from the stream's phase on.
+int32_t OutputsIn(const PolyphaseDecimator& d, int32_t count) {
+  return d.phase < count ? (count - 1 - d.phase) / d.factor + 1 : 0;
+}
+
+// The stream moved past `count` samples holding `outputs` outputs.
+void MovePast(PolyphaseDecimator* d, int32_t count, int32_t outputs) {
   d->nextOutput += outputs;
   d->phase = static_cast<int32_t>(d->phase + int64_t{outputs} * d->factor - count);
+}
+
+// One piece of at most maxBlockLength samples. Returns the outputs written.
+int32_t DecimatePiece(PolyphaseDecimator* d, const double* src, int32_t count, double* dst) {
+  const int32_t outputs = OutputsIn(*d, count);
+  d->form->decimatePiece(d, src, count, outputs, dst);
+  MovePast(d, count, outputs);
   return outputs;
 }
 
@@ -26,7 +35,7 @@ int32_t DecimatePiecePair(PolyphaseDecimator* first, PolyphaseDecimator* second,
                           const double* firstSrc, const double* secondSrc, int32_t count,
                           double* firstDst, double* secondDst) {
   const PolyphaseForm* form = first->form;
-  const int32_t outputs = first->phase < count ? (count - 1 - first->phase) / first->factor + 1 : 0;
+  const int32_t outputs = OutputsIn(*first, count);
   const bool paired = form == second->form && first->kernels == second->kernels &&
                       form->decimatePiecePair != nullptr &&
                       form->decimatePiecePair(first, second, firstSrc, secondSrc, count, outputs,
@@ -36,10 +45,8 @@ int32_t DecimatePiecePair(PolyphaseDecimator* first, PolyphaseDecimator* second,
     DecimatePiece(second, secondSrc, count, secondDst);
     return outputs;
   }
-  for (PolyphaseDecimator* d : {first, second}) {
-    d->nextOutput += outputs;
-    d->phase = static_cast<int32_t>(d->phase + int64_t{outputs} * d->factor - count);
-  }
+  MovePast(first, count, outputs);
+  MovePast(second, count, outputs);
   return outputs;
 }
 
@@ -111,8 +118,7 @@ int32_t PolyphaseDecimatePair(PolyphaseDecimator* first, PolyphaseDecimator* sec
                                                                        : second->maxBlockLength;
   // Where the decimators do not pair, the first's outputs are written before the second's
   // samples are taken: one stream's buffers lie apart from the other's.
-  const int32_t outputs =
-      first->phase < srcLen ? (srcLen - 1 - first->phase) / first->factor + 1 : 0;
+  const int32_t outputs = OutputsIn(*first, srcLen);
   if (Overlap(firstDst, outputs, secondSrc, srcLen) ||
       Overlap(secondDst, outputs, firstSrc, srcLen) ||
       Overlap(firstDst, outputs, secondDst, outputs)) {
