@@ -30,12 +30,11 @@ int32_t DecimatePiece(PolyphaseDecimator* d, const double* src, int32_t count, d
   return outputs;
 }
 
-// One piece of both, side by side where their form pairs them. Returns each one's outputs.
-int32_t DecimatePiecePair(PolyphaseDecimator* first, PolyphaseDecimator* second,
-                          const double* firstSrc, const double* secondSrc, int32_t count,
-                          double* firstDst, double* secondDst) {
+// One piece of both, holding `outputs` outputs, side by side where their form pairs them.
+void DecimatePiecePair(PolyphaseDecimator* first, PolyphaseDecimator* second,
+                       const double* firstSrc, const double* secondSrc, int32_t count,
+                       int32_t outputs, double* firstDst, double* secondDst) {
   const PolyphaseForm* form = first->form;
-  const int32_t outputs = OutputsIn(*first, count);
   const bool paired = form == second->form && first->kernels == second->kernels &&
                       form->decimatePiecePair != nullptr &&
                       form->decimatePiecePair(first, second, firstSrc, secondSrc, count, outputs,
@@ -43,11 +42,10 @@ int32_t DecimatePiecePair(PolyphaseDecimator* first, PolyphaseDecimator* second,
   if (!paired) {
     DecimatePiece(first, firstSrc, count, firstDst);
     DecimatePiece(second, secondSrc, count, secondDst);
-    return outputs;
+    return;
   }
   MovePast(first, count, outputs);
   MovePast(second, count, outputs);
-  return outputs;
 }
 
 // Whether dst starts inside src's samples past their first one.
@@ -133,8 +131,11 @@ int32_t PolyphaseDecimatePair(PolyphaseDecimator* first, PolyphaseDecimator* sec
   for (int32_t at = 0; at < srcLen;) {
     const int32_t left = srcLen - at;
     const int32_t count = left < piece ? left : piece;
-    written += DecimatePiecePair(first, second, firstSrc + at, secondSrc + at, count,
-                                 firstDst + written, secondDst + written);
+    // A run in one piece, as a plug-in's short runs are, is not counted twice.
+    const int32_t pieceOutputs = count == srcLen ? outputs : OutputsIn(*first, count);
+    DecimatePiecePair(first, second, firstSrc + at, secondSrc + at, count, pieceOutputs,
+                      firstDst + written, secondDst + written);
+    written += pieceOutputs;
     at += count;
   }
   *dstLen = written;

@@ -33,6 +33,20 @@ void MoveRowsToFront(PolyphaseDecimator* d, int64_t firstNeeded, int64_t written
   }
 }
 
+// Where a piece's samples go: its rows moved to the front first if they would pass the end.
+// The test multiplies rather than divides: a division is the slowest step of a short run.
+PolyphaseSplitJob PlaceInHistory(PolyphaseDecimator* d, const double* src, int32_t count) {
+  const WindowPlace first = NextSampleWindow(*d);
+  const int64_t rowsLeft = d->phaseStride - (first.row - d->firstRow);
+  if (first.phase + int64_t{count} - 1 >= rowsLeft * d->factor) {
+    // The rows written so far end with the next sample's row, if it has begun.
+    MoveRowsToFront(d, d->nextOutput, first.phase > 0 ? first.row + 1 : first.row);
+  }
+  return PolyphaseSplitJob{src,           count,         first.phase,
+                           d->factor,     d->phaseCount, d->stream + (first.row - d->firstRow),
+                           d->phaseStride};
+}
+
 int64_t TapInOrder(const PolyphaseDecimator&, int64_t i) {
   return i;
 }
@@ -86,18 +100,8 @@ void ClearHistory(PolyphaseDecimator* d) {
 }
 
 const double* TakeIntoHistory(PolyphaseDecimator* d, const double* src, int32_t count) {
-  const int64_t firstOutput = d->nextOutput;
-  const WindowPlace first = NextSampleWindow(*d);
-  const int64_t lastRow = first.row + (first.phase + int64_t{count} - 1) / d->factor;
-  if (lastRow - d->firstRow >= d->phaseStride) {
-    // The rows written so far end with the next sample's row, if it has begun.
-    MoveRowsToFront(d, firstOutput, first.phase > 0 ? first.row + 1 : first.row);
-  }
-  const PolyphaseSplitJob split{src,           count,         first.phase,
-                                d->factor,     d->phaseCount, d->stream + (first.row - d->firstRow),
-                                d->phaseStride};
-  d->split(split);
-  return d->stream + (firstOutput - d->firstRow);
+  d->split(PlaceInHistory(d, src, count));
+  return d->stream + (d->nextOutput - d->firstRow);
 }
 
 const PolyphaseForm HistoryForm = {DecimationFormHistory, TapInOrder, ClearHistory,
