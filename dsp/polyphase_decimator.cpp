@@ -68,11 +68,18 @@ bool Overlap(const double* a, int32_t aLen, const double* b, int32_t bLen) {
 
 int32_t CreatePolyphaseDecimator(PolyphaseDecimator** decimator, const double* taps,
                                  int32_t tapCount, int32_t factor, int32_t maxBlockLength) {
+  return CreatePolyphaseDecimatorForRuns(decimator, taps, tapCount, factor, maxBlockLength,
+                                         maxBlockLength);
+}
+
+int32_t CreatePolyphaseDecimatorForRuns(PolyphaseDecimator** decimator, const double* taps,
+                                        int32_t tapCount, int32_t factor, int32_t maxBlockLength,
+                                        int32_t runLength) {
   if (decimator == nullptr || taps == nullptr) return StatusNullPointer;
   if (tapCount <= 0) return StatusBadFirLength;
   if (factor <= 0) return StatusBadFactor;
-  if (maxBlockLength <= 0) return StatusBadSize;
-  const DecimatorLayout layout = PlanDecimator(taps, tapCount, factor, maxBlockLength);
+  if (maxBlockLength <= 0 || runLength <= 0 || runLength > maxBlockLength) return StatusBadSize;
+  const DecimatorLayout layout = PlanDecimator(taps, tapCount, factor, maxBlockLength, runLength);
   if (layout.totalBytes > INT32_MAX) return StatusNoMemory;
   PolyphaseDecimator* d = BuildDecimator(layout, taps, tapCount, factor, maxBlockLength);
   if (d == nullptr) return StatusNoMemory;

@@ -41,6 +41,19 @@ struct PolyphaseDecimator;
 int32_t CreatePolyphaseDecimator(PolyphaseDecimator** decimator, const double* taps,
                                  int32_t tapCount, int32_t factor, int32_t maxBlockLength);
 
+// CreatePolyphaseDecimator for a stream that mostly arrives in runs of about runLength samples,
+// as a plug-in's host calls it at its buffer size: the form and width are timed on pieces of
+// that length, where a short run's fixed costs weigh as they will (at 256 taps and 64-sample
+// runs the plain history can beat the shared one that long blocks favour), and on whole blocks,
+// where a form more than twice as slow as the fastest is not chosen (running sums, the fastest
+// in some short runs, take every sample into every output of a long one). The layout, and the
+// longest run taken in one piece, are maxBlockLength's.
+//   runLength: 1..maxBlockLength
+// Returns as CreatePolyphaseDecimator, with StatusBadSize also for runLength out of range.
+int32_t CreatePolyphaseDecimatorForRuns(PolyphaseDecimator** decimator, const double* taps,
+                                        int32_t tapCount, int32_t factor, int32_t maxBlockLength,
+                                        int32_t runLength);
+
 // Takes the next srcLen samples of the stream and writes the outputs that fall among them.
 //   decimator: a live decimator
 //   src:       [size: srcLen] read; may be null when srcLen is 0. It may overlap dst in any

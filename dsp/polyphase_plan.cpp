@@ -2,6 +2,7 @@
 
 #include <x86intrin.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <initializer_list>
@@ -139,6 +140,15 @@ constexpr int32_t kTrialRounds = 2;
 constexpr int32_t kTimingsPerRound = 2;
 constexpr int64_t kLargeTrialWork = kTrialWork * 64;
 constexpr int32_t kMostPiecesPerTiming = 16;
+// Trials of one choice: the runs expected, and whole blocks when those are longer.
+constexpr int32_t kMaxTrials = 2;
+// A form this many times slower than the fastest at whole blocks is not chosen for shorter
+// runs, however fast it runs them: a host that runs short blocks live may run long ones
+// offline, and running sums, the fastest in some short runs, take every sample into every
+// output of a long block.
+constexpr uint64_t kMostSlowdownAtWholeBlocks = 2;
+// TimeCandidates' ticks of a candidate it did not try.
+constexpr uint64_t kNotTried = UINT64_MAX;
 // Candidates that do this many times the multiply-adds of the fewest are not tried: running
 // sums over long blocks, where every sample meets every output of the block.
 constexpr int64_t kMostWorkRatio = 8;
@@ -148,16 +158,16 @@ struct Trial {
   const double* taps;
   int32_t tapCount;
   int32_t factor;
-  int32_t maxBlockLength;
-  int32_t pieceLength;      // samples a piece takes in one call, <= maxBlockLength
+  int32_t pieceLength;      // samples a piece takes in one call: the runs expected, or
+                            // shorter where those would take long to time
   int32_t piecesPerTiming;  // calls per timing
   bool large;               // too long to time: see kLargeTrialWork
   const double* input;      // [size: pieceLength] silence
   double* output;           // room for a piece's outputs
 };
 
-Trial TrialFor(const double* taps, int32_t tapCount, int32_t factor, int32_t maxBlockLength) {
-  Trial t{taps, tapCount, factor, maxBlockLength, maxBlockLength, 1, false, nullptr, nullptr};
+Trial TrialFor(const double* taps, int32_t tapCount, int32_t factor, int32_t runLength) {
+  Trial t{taps, tapCount, factor, runLength, 1, false, nullptr, nullptr};
   auto work = [&] { return int64_t{tapCount} * ((t.pieceLength + factor - 1) / factor); };
   while (work() > kTrialWork && t.pieceLength / 2 >= kTrialOutputs * factor)
     t.pieceLength /= 2;
@@ -189,16 +199,18 @@ uint64_t TimePieces(PolyphaseDecimator* d, const Trial& t) {
   return __rdtsc() - start;
 }
 
-// The fastest candidate; the first (the narrowest width's history) when nothing could be timed.
-// Every candidate is built first; each round warms one candidate's caches and times it a few
-// times before the next, as a decimator runs on its own, and the rounds go through all of
-// them in turn, so that a stretch of noise on the machine falls on several rather than on one.
-DecimatorLayout FastestOf(const Candidates& c, Trial t) {
+// Each candidate's time-stamp ticks for one timing of the trial, the least of its timings;
+// kNotTried for a candidate not tried (too much work beside the others, or not built). False
+// when nothing could be timed. Every candidate is built first; each round warms one candidate's
+// caches and times it a few times before the next, as a decimator runs on its own, and the
+// rounds go through all of them in turn, so that a stretch of noise on the machine falls on
+// several rather than on one.
+bool TimeCandidates(const Candidates& c, Trial t, uint64_t (&fastest)[kMaxCandidates]) {
   const int64_t outputs = (t.pieceLength + t.factor - 1) / t.factor;
   const int64_t scratchBytes = sizeof(double) * (int64_t{t.pieceLength} + outputs);
-  if (scratchBytes > INT32_MAX) return c.layouts[0];
+  if (scratchBytes > INT32_MAX) return false;
   char* scratch = static_cast<char*>(AlignedAlloc(static_cast<int32_t>(scratchBytes)));
-  if (scratch == nullptr) return c.layouts[0];
+  if (scratch == nullptr) return false;
   double* input = reinterpret_cast<double*>(scratch);
   std::memset(input, 0, sizeof(double) * static_cast<size_t>(t.pieceLength));
   t.input = input;
@@ -209,8 +221,8 @@ DecimatorLayout FastestOf(const Candidates& c, Trial t) {
     if (leastWork < 0 || work < leastWork) leastWork = work;
   }
   PolyphaseDecimator* tried[kMaxCandidates] = {};
-  uint64_t fastest[kMaxCandidates] = {};
   for (int32_t i = 0; i < c.count; ++i) {
+    fastest[i] = kNotTried;
     if (PieceWork(c.layouts[i], t) > kMostWorkRatio * leastWork) continue;
     // Built for the trial's pieces alone, so that a host's huge block costs no memory here.
     const DecimatorLayout piece =
@@ -223,17 +235,37 @@ DecimatorLayout FastestOf(const Candidates& c, Trial t) {
       TimePieces(tried[i], t);  // its caches and branches warmed
       for (int32_t timing = 0; timing < kTimingsPerRound; ++timing) {
         const uint64_t ticks = TimePieces(tried[i], t);
-        if ((round == 0 && timing == 0) || ticks < fastest[i]) fastest[i] = ticks;
+        if (ticks < fastest[i]) fastest[i] = ticks;
       }
     }
   }
-  int32_t best = -1;
+  bool timed = false;
   for (int32_t i = 0; i < c.count; ++i) {
     if (tried[i] == nullptr) continue;
-    if (best < 0 || fastest[i] < fastest[best]) best = i;
+    timed = true;
     DestroyPolyphaseDecimator(tried[i]);
   }
   AlignedFree(scratch);
+  return timed;
+}
+
+// The fastest candidate for the runs expected, trials[0]; with a second trial of whole blocks,
+// only among those at most kMostSlowdownAtWholeBlocks times the fastest there. One not tried
+// in a trial counts as slowest there. The first candidate (the narrowest width's history) when
+// nothing could be timed.
+DecimatorLayout FastestOf(const Candidates& c, const Trial* trials, int32_t trialCount) {
+  uint64_t ticks[kMaxTrials][kMaxCandidates];
+  uint64_t least[kMaxTrials];
+  for (int32_t j = 0; j < trialCount; ++j) {
+    if (!TimeCandidates(c, trials[j], ticks[j])) return c.layouts[0];
+    least[j] = *std::min_element(ticks[j], ticks[j] + c.count);
+  }
+  int32_t best = -1;
+  for (int32_t i = 0; i < c.count; ++i) {
+    if (ticks[0][i] == kNotTried) continue;
+    if (trialCount > 1 && ticks[1][i] / kMostSlowdownAtWholeBlocks > least[1]) continue;
+    if (best < 0 || ticks[0][i] < ticks[0][best]) best = i;
+  }
   return c.layouts[best < 0 ? 0 : best];
 }
 
@@ -254,6 +286,7 @@ struct Remembered {
   int32_t tapCount;
   int32_t factor;
   int32_t maxBlockLength;
+  int32_t runLength;
   int32_t widest;                    // the width in use when the choice was made
   const PolyphaseForm* form;         // the choice, null in a slot not yet used
   const DecimationKernels* kernels;  // its width
@@ -276,7 +309,8 @@ class RememberedLock {
 
 bool SameArguments(const Remembered& r, const Remembered& key) {
   return r.form != nullptr && r.tapCount == key.tapCount && r.factor == key.factor &&
-         r.maxBlockLength == key.maxBlockLength && r.widest == key.widest;
+         r.maxBlockLength == key.maxBlockLength && r.runLength == key.runLength &&
+         r.widest == key.widest;
 }
 
 // The candidate remembered for `key`, or -1.
@@ -303,15 +337,19 @@ std::atomic<uint64_t> builtDecimators{0};
 }  // namespace
 
 DecimatorLayout PlanDecimator(const double* taps, int32_t tapCount, int32_t factor,
-                              int32_t maxBlockLength) {
+                              int32_t maxBlockLength, int32_t runLength) {
   const Candidates c = CandidatesFor(tapCount, factor, maxBlockLength);
   if (c.count == 1 || !Fits(c.layouts[0])) return c.layouts[0];
-  const Trial trial = TrialFor(taps, tapCount, factor, maxBlockLength);
-  if (trial.large) return WidestShared(c);
-  Remembered key{tapCount, factor, maxBlockLength, FirDecimatorWidthInUse(), nullptr, nullptr};
+  // The runs expected, and whole blocks as well where those are longer.
+  const Trial trials[kMaxTrials] = {TrialFor(taps, tapCount, factor, runLength),
+                                    TrialFor(taps, tapCount, factor, maxBlockLength)};
+  if (trials[1].large) return WidestShared(c);
+  const int32_t trialCount = trials[0].pieceLength < trials[1].pieceLength ? 2 : 1;
+  Remembered key{tapCount, factor, maxBlockLength, runLength, FirDecimatorWidthInUse(),
+                 nullptr,  nullptr};
   const int32_t known = RememberedCandidate(c, key);
   if (known >= 0) return c.layouts[known];
-  const DecimatorLayout fastest = FastestOf(c, trial);
+  const DecimatorLayout fastest = FastestOf(c, trials, trialCount);
   key.form = fastest.form;
   key.kernels = fastest.kernels;
   Remember(key);

@@ -27,11 +27,12 @@ struct DecimatorLayout {
 };
 
 // The layout a decimator of these taps takes (arguments in range, taps [size: tapCount] in
-// designed order); totalBytes past INT32_MAX when even the smallest would not fit. Not
+// designed order, runLength 1..maxBlockLength the runs it will mostly take, on which the trial
+// times the candidates); totalBytes past INT32_MAX when even the smallest would not fit. Not
 // real-time safe: the trial builds and runs a decimator of each candidate, under a millisecond
 // in all, and takes a lock for a few copies.
 DecimatorLayout PlanDecimator(const double* taps, int32_t tapCount, int32_t factor,
-                              int32_t maxBlockLength);
+                              int32_t maxBlockLength, int32_t runLength);
 
 // The most bytes any layout PlanDecimator may choose now takes; 0 when none fits.
 int64_t LargestPlannedBytes(int32_t tapCount, int32_t factor, int32_t maxBlockLength);

@@ -450,6 +450,44 @@ TEST(PolyphaseDecimatorCreate, ChecksItsArgumentsInOrder) {
   }
 }
 
+// A decimator planned for short runs still takes any run its block holds, in one piece, and
+// keeps the literal path's bits; run lengths its block cannot hold are refused.
+TEST(PolyphaseDecimatorCreate, ForRunsTakesTheRunsItsBlockHolds) {
+  const double taps[4] = {1, 2, 3, 4};
+  PolyphaseDecimator* untouched = reinterpret_cast<PolyphaseDecimator*>(&untouched);
+  PolyphaseDecimator* d = untouched;
+  EXPECT_EQ(CreatePolyphaseDecimatorForRuns(nullptr, taps, 4, 2, 8, 0), StatusNullPointer);
+  for (int32_t runLength : {0, -1, 9}) {
+    SCOPED_TRACE(runLength);
+    EXPECT_EQ(CreatePolyphaseDecimatorForRuns(&d, taps, 4, 2, 8, runLength), StatusBadSize);
+    EXPECT_EQ(d, untouched);
+  }
+
+  const int32_t tapCount = 256;
+  const int32_t factor = 4;
+  const std::vector<double> designed = MixedSamples(tapCount, 31);
+  const std::vector<double> x = MixedSamples(3000, 32);
+  const std::vector<double> expected = FilterThenSubsample(designed, x, factor);
+  for (int32_t runLength : {1, 64, 1024}) {
+    SCOPED_TRACE(runLength);
+    PolyphaseDecimator* planned = nullptr;
+    ASSERT_EQ(CreatePolyphaseDecimatorForRuns(&planned, designed.data(), tapCount, factor, 1024,
+                                              runLength),
+              StatusOk);
+    std::vector<double> got(expected.size());
+    int32_t written = 0;
+    int32_t outputs = 0;
+    for (int32_t at = 0; at < 3000; at += 1000) {
+      ASSERT_EQ(PolyphaseDecimate(planned, &x[at], 1000, &got[written], &outputs), StatusOk);
+      written += outputs;
+    }
+    ASSERT_EQ(written, static_cast<int32_t>(expected.size()));
+    for (size_t k = 0; k < got.size(); ++k)
+      ASSERT_TRUE(SameOutput(got[k], expected[k])) << "output " << k;
+    DestroyPolyphaseDecimator(planned);
+  }
+}
+
 // At most 32 bytes per tap and 16 per sample of the largest block, plus the record; the
 // cases include the layouts that come closest (a factor near the tap count, short blocks).
 TEST(PolyphaseDecimatorBytes, StayWithinThirtyTwoPerTapAndSixteenPerBlockSample) {
