@@ -32,18 +32,37 @@ struct Controls {
   float enabled = 1.0f;  // > 0 processes, <= 0 bypasses (lv2:enabled)
 };
 
-// What one set of filters is made for. Equal keys give identical filters.
+// The longest stretch of samples the filters take at once; run() cuts longer runs into such
+// chunks.
+constexpr int32_t kChunkLength = 1024;
+
+// What one set of filters is made for. Equal keys give identical filters, run alike.
 struct DesignKey {
   int32_t factor;  // 1..200
   int32_t taps;    // 5..65536; at factor 1 no filter runs, but the taps still set the delay
+  // 1..kChunkLength: the runs the decimators' form is chosen for (PlannedRunLength); it
+  // changes how fast they run, never a bit of their output.
+  int32_t runLength = kChunkLength;
   bool operator==(const DesignKey& other) const {
-    return factor == other.factor && taps == other.taps;
+    return factor == other.factor && taps == other.taps && runLength == other.runLength;
   }
   bool operator!=(const DesignKey& other) const { return !(*this == other); }
+  // Whether the filters are the same, however they run.
+  bool SameFilters(const DesignKey& other) const {
+    return factor == other.factor && taps == other.taps;
+  }
 };
 
+// The runs to plan designs for: `runLength` (a host's nominal block length, or the longest run
+// it has been seen to make) within 1..kChunkLength, or whole chunks for 0 or less (unknown), as
+// an offline host may run them. A form chosen for short runs can cost long blocks dearly.
+inline int32_t PlannedRunLength(int64_t runLength) {
+  if (runLength <= 0 || runLength >= kChunkLength) return kChunkLength;
+  return static_cast<int32_t>(runLength);
+}
+
 // Factor and taps rounded to the nearest integer and clamped to their ranges; NaN gives the
-// default.
+// default. Planned for whole chunks.
 DesignKey DesignKeyOf(const Controls& controls);
 // Smooth from 0.5 up, else (NaN too) Hold. Inline, as run() asks on every call.
 inline OutputMode OutputModeOf(const Controls& controls) {

@@ -26,7 +26,7 @@ Design* Design::Create(DesignKey key, int32_t channels) noexcept {
 }
 
 bool Design::Build(int32_t channels) {
-  const size_t chunks = static_cast<size_t>(kChunkLength) * static_cast<size_t>(channels);
+  const size_t chunks = static_cast<size_t>(kChannelStride) * static_cast<size_t>(channels);
   smoothOutput_.assign(chunks, 0.0);
   chains_.resize(static_cast<size_t>(channels));
   if (PassesThrough()) return true;
@@ -37,8 +37,8 @@ bool Design::Build(int32_t channels) {
   }
   kept_.assign(chunks, 0.0);
   for (Chain& chain : chains_) {
-    if (CreatePolyphaseDecimator(&chain.decimator, taps.data(), key_.taps, key_.factor,
-                                 kChunkLength) != StatusOk) {
+    if (CreatePolyphaseDecimatorForRuns(&chain.decimator, taps.data(), key_.taps, key_.factor,
+                                        kChunkLength, key_.runLength) != StatusOk) {
       return false;
     }
     if (CreateFirInterpolator(&chain.interpolator, taps.data(), key_.taps, key_.factor) !=
@@ -59,7 +59,7 @@ Design::~Design() {
 void Design::Advance(const double* in, int32_t count, bool smooth) {
   if (PassesThrough()) return;
   last_.count = count;
-  last_.firstKept = PolyphaseDecimatorPhase(chains_[0].decimator);
+  last_.firstKept = NextKept();
   Decimate(in, count);
   for (size_t c = 0; c < chains_.size(); ++c) {
     Chain& chain = chains_[c];
@@ -67,7 +67,7 @@ void Design::Advance(const double* in, int32_t count, bool smooth) {
     chain.heldBefore = chain.held;
     if (last_.kept > 0) chain.held = kept[last_.kept - 1];
     if (smooth) {
-      Interpolate(chain, kept, smoothOutput_.data() + c * kChunkLength);
+      Interpolate(chain, kept, smoothOutput_.data() + c * kChannelStride);
     } else {
       chain.interpolated = 0;
     }
@@ -81,14 +81,14 @@ void Design::Decimate(const double* in, int32_t count) {
   const int32_t channels = static_cast<int32_t>(chains_.size());
   int32_t c = 0;
   for (; c + 1 < channels; c += 2) {
-    double* kept = kept_.data() + int64_t{c} * kChunkLength;
-    PolyphaseDecimatePair(chains_[c].decimator, chains_[c + 1].decimator, in + c * kChunkLength,
-                          in + (c + 1) * kChunkLength, count, kept, kept + kChunkLength,
+    double* kept = kept_.data() + int64_t{c} * kChannelStride;
+    PolyphaseDecimatePair(chains_[c].decimator, chains_[c + 1].decimator, in + c * kChannelStride,
+                          in + (c + 1) * kChannelStride, count, kept, kept + kChannelStride,
                           &last_.kept);
   }
   if (c < channels) {
-    PolyphaseDecimate(chains_[c].decimator, in + c * kChunkLength, count,
-                      kept_.data() + int64_t{c} * kChunkLength, &last_.kept);
+    PolyphaseDecimate(chains_[c].decimator, in + c * kChannelStride, count,
+                      kept_.data() + int64_t{c} * kChannelStride, &last_.kept);
   }
 }
 
@@ -109,11 +109,21 @@ void Design::CatchUpInterpolator(Chain& chain) const {
   FirInterpolatorSkip(&standIn, due <= phase ? 0 : 1, outputs, chain.interpolator);
 }
 
+int32_t Design::NextKept() const {
+  return PassesThrough() ? 0 : PolyphaseDecimatorPhase(chains_[0].decimator);
+}
+
+// A kept sample is settled once its window lies past the silence before the design's first
+// sample, taps - 1 samples in; the first such is held from the next multiple of the factor on
+// (a design keeps its first sample), and the interpolator reads taps - 1 samples back from it.
 int64_t Design::SamplesUntilSettled(bool smooth) const {
   if (PassesThrough()) return 0;
   const int64_t taps = key_.taps;
-  if (!smooth) return std::max<int64_t>(0, taps - samplesRun_);
-  return std::max<int64_t>({0, 2 * taps - samplesRun_, taps - chains_[0].interpolated});
+  const int64_t factor = key_.factor;
+  const int64_t firstSettled = (taps - 1 + factor - 1) / factor * factor;
+  if (!smooth) return std::max<int64_t>(0, firstSettled - samplesRun_);
+  return std::max<int64_t>(
+      {0, firstSettled + taps - 1 - samplesRun_, taps - chains_[0].interpolated});
 }
 
 // Every group but the last is whole; the last may be cut by the chunk's end, and the samples

@@ -13,13 +13,17 @@
 
 namespace lv2plugin {
 
-// The longest stretch of samples Advance takes; run() cuts longer runs into such chunks.
-constexpr int32_t kChunkLength = 1024;
+// Where one channel's chunk follows another's in the buffers holding one per channel: a chunk
+// and half a 4 KiB page on, so that in runs of up to 256 samples one channel's stores never
+// lie at the same place in a page as the other's loads, which the processor takes for a
+// dependence and makes the loads wait for (measured: up to half the cost of a 64-frame run,
+// depending on where the buffers landed).
+constexpr int32_t kChannelStride = kChunkLength + 256;
 
 class Design {
  public:
-  // Designs the lowpass for `key` and builds `channels` silent histories; null when an
-  // allocation fails. Not real-time safe.
+  // Designs the lowpass for `key` and builds `channels` silent histories, their decimators
+  // chosen for key.runLength; null when an allocation fails. Not real-time safe.
   static Design* Create(DesignKey key, int32_t channels) noexcept;
   ~Design();
   Design(const Design&) = delete;
@@ -28,6 +32,8 @@ class Design {
   DesignKey Key() const { return key_; }
   // Whether the signal passes through unfiltered (factor 1): Advance then does nothing.
   bool PassesThrough() const { return key_.factor == 1; }
+  // The index in the next chunk of its first kept sample, 0..factor-1 (0 passing through).
+  int32_t NextKept() const;
   // Samples this design has taken since it was made (saturating).
   int64_t SamplesRun() const { return samplesRun_; }
   // The samples it must still take before its output settles: the decimator's history, and for
@@ -36,7 +42,7 @@ class Design {
   int64_t SamplesUntilSettled(bool smooth) const;
 
   // Filters `count` (1..kChunkLength) more samples of every channel, channel c's from
-  // in + c * kChunkLength, and keeps every factor-th, from the stream's first sample on, as the
+  // in + c * kChannelStride, and keeps every factor-th, from the stream's first sample on, as the
   // module's ProcessBlock does; the channels' decimators run side by side in pairs, which keeps
   // the adder busier in short chunks than one channel can. With `smooth` the "Smooth" output
   // of those samples is left in SmoothOutput(); without, the interpolators are left behind (a
@@ -54,7 +60,7 @@ class Design {
   // [size: kChunkLength] one channel's "Smooth" output of the last Advance; valid until the
   // next Advance.
   const double* SmoothOutput(int32_t channel) const {
-    return smoothOutput_.data() + int64_t{channel} * kChunkLength;
+    return smoothOutput_.data() + int64_t{channel} * kChannelStride;
   }
 
  private:
@@ -80,14 +86,14 @@ class Design {
   void Interpolate(Chain& chain, const double* kept, double* out) const;
   void CatchUpInterpolator(Chain& chain) const;
   const double* Kept(int32_t channel) const {
-    return kept_.data() + int64_t{channel} * kChunkLength;
+    return kept_.data() + int64_t{channel} * kChannelStride;
   }
 
   DesignKey key_;
   const SampleLoops* loops_;          // looked up once, not on every run
   std::vector<Chain> chains_;         // one per channel
-  std::vector<double> kept_;          // [channels * kChunkLength] each one's kept samples
-  std::vector<double> smoothOutput_;  // [channels * kChunkLength]
+  std::vector<double> kept_;          // [channels * kChannelStride] each one's kept samples
+  std::vector<double> smoothOutput_;  // [channels * kChannelStride]
   LastChunk last_;
   int64_t samplesRun_ = 0;
 };

@@ -1,8 +1,12 @@
 // The LV2 entry points: two plug-ins, mono and stereo, over one Reducer each. A change of
 // factor or taps is designed on the host's worker (work:schedule) when it offers one, else on
 // a worker of the plug-in's own, so that run() is real-time safe in every host.
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
 #include <lv2/core/lv2_util.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
 #include <lv2/worker/worker.h>
 
 #include <atomic>
@@ -46,8 +50,11 @@ struct WorkRequest {
 
 class Plugin final : public DesignService {
  public:
-  Plugin(int32_t channels, double sampleRate)
-      : channels_(channels), sampleRate_(sampleRate), reducer_(channels, sampleRate, this) {}
+  // The first designs are planned for runs of `runLength` samples (PlannedRunLength).
+  Plugin(int32_t channels, double sampleRate, int32_t runLength)
+      : channels_(channels),
+        sampleRate_(sampleRate),
+        reducer_(channels, sampleRate, runLength, this) {}
 
   // Takes the host's worker, or starts one of the plug-in's own over `ownInterface` when the
   // host offers none. False when memory runs out or the thread cannot start.
@@ -280,15 +287,34 @@ const void* ExtensionData(const char* uri) noexcept {
   return std::strcmp(uri, LV2_WORKER__interface) == 0 ? &kWorkerInterface : nullptr;
 }
 
-// features may be null or lack the worker; null is returned when memory runs out or the
-// plug-in's own worker cannot start.
+// The host's nominal block length (bufsz:nominalBlockLength, an atom:Int) among its options,
+// or 0 when it names none; either may be null.
+int64_t NominalBlockLength(const LV2_Options_Option* options, const LV2_URID_Map* map) {
+  if (options == nullptr || map == nullptr) return 0;
+  const LV2_URID key = map->map(map->handle, LV2_BUF_SIZE__nominalBlockLength);
+  const LV2_URID intType = map->map(map->handle, LV2_ATOM__Int);
+  for (const LV2_Options_Option* option = options; option->key != 0; ++option) {
+    if (option->key == key && option->type == intType && option->size == sizeof(int32_t) &&
+        option->value != nullptr) {
+      return *static_cast<const int32_t*>(option->value);
+    }
+  }
+  return 0;
+}
+
+// features may be null or lack the worker, the options or the URID map; null is returned when
+// memory runs out or the plug-in's own worker cannot start.
 LV2_Handle Instantiate(const LV2_Descriptor* descriptor, double sampleRate, const char*,
                        const LV2_Feature* const* features) noexcept {
   const LV2_Worker_Schedule* schedule = nullptr;
-  lv2_features_query(features, LV2_WORKER__schedule, &schedule, false,
+  const LV2_Options_Option* options = nullptr;
+  const LV2_URID_Map* map = nullptr;
+  lv2_features_query(features, LV2_WORKER__schedule, &schedule, false, LV2_OPTIONS__options,
+                     &options, false, LV2_URID__map, &map, false,
                      static_cast<const char*>(nullptr));
   const int32_t channels = std::strcmp(descriptor->URI, kStereoUri) == 0 ? 2 : 1;
-  Plugin* plugin = new (std::nothrow) Plugin(channels, sampleRate);
+  const int32_t runLength = PlannedRunLength(NominalBlockLength(options, map));
+  Plugin* plugin = new (std::nothrow) Plugin(channels, sampleRate, runLength);
   if (plugin != nullptr && !plugin->Init(schedule, &kOwnWorkerInterface)) {
     delete plugin;
     plugin = nullptr;

@@ -9,13 +9,16 @@ namespace lv2plugin {
 namespace {
 
 constexpr double kFadeSeconds = 0.010;
+// How long the host's runs are watched before the longest of them plans the designs.
+constexpr double kLookSeconds = 1.0;
 constexpr int32_t kDryMask = Reducer::kDryLength - 1;
 // Designs in existence: the current, the next, a ready one and one being made. No design is
 // asked for while a released one waits, so no more than these can ever wait.
 constexpr size_t kMaxWaiting = 4;
 
-int32_t FadeLength(double sampleRate) {
-  const double samples = sampleRate * kFadeSeconds;
+// `seconds` at the host's rate, at least a sample and at most a million.
+int32_t SamplesIn(double seconds, double sampleRate) {
+  const double samples = sampleRate * seconds;
   if (!(samples >= 1.0)) return 1;
   if (samples >= 1.0e6) return 1000000;
   return static_cast<int32_t>(std::lround(samples));
@@ -23,8 +26,12 @@ int32_t FadeLength(double sampleRate) {
 
 }  // namespace
 
-Reducer::Reducer(int32_t channels, double sampleRate, DesignService* service)
-    : channels_(channels), service_(service), fadeLength_(FadeLength(sampleRate)) {}
+Reducer::Reducer(int32_t channels, double sampleRate, int32_t runLength, DesignService* service)
+    : channels_(channels),
+      service_(service),
+      fadeLength_(SamplesIn(kFadeSeconds, sampleRate)),
+      runLength_(runLength),
+      lookLength_(SamplesIn(kLookSeconds, sampleRate)) {}
 
 Reducer::~Reducer() {
   DropAllDesigns();
@@ -35,7 +42,7 @@ bool Reducer::Init() noexcept {
   try {
     dry_.assign(static_cast<size_t>(channels_), std::vector<float>(kDryLength, 0.0f));
     input_ = static_cast<double*>(
-        AlignedAlloc(static_cast<int32_t>(sizeof(double)) * kChunkLength * channels_));
+        AlignedAlloc(static_cast<int32_t>(sizeof(double)) * kChannelStride * channels_));
     if (input_ == nullptr) return false;
     fromScratch_.assign(kChunkLength, 0.0);
     toScratch_.assign(kChunkLength, 0.0);
@@ -43,7 +50,7 @@ bool Reducer::Init() noexcept {
   } catch (...) {
     return false;
   }
-  current_.design = Design::Create(DesignKeyOf(Controls()), channels_);
+  current_.design = Design::Create(KeyOf(Controls()), channels_);
   return current_.design != nullptr;
 }
 
@@ -53,7 +60,7 @@ void Reducer::Activate(const Controls& controls) noexcept {
   dryWrite_ = 0;
   dryRecorded_ = kDryLength;  // the silence before the stream
   // Fresh filters; if memory runs out, the old ones go on rather than none.
-  Design* fresh = Design::Create(DesignKeyOf(controls), channels_);
+  Design* fresh = Design::Create(KeyOf(controls), channels_);
   if (fresh == nullptr) fresh = Design::Create(current_.design->Key(), channels_);
   if (fresh != nullptr) {
     DropAllDesigns();
@@ -64,10 +71,13 @@ void Reducer::Activate(const Controls& controls) noexcept {
   fading_ = false;
   // A worker that could not answer leaves no request open for ever.
   requested_ = false;
+  lookedAt_ = 0;
+  longestRun_ = 0;
 }
 
 void Reducer::Run(const Controls& controls, const float* const* in, float* const* out,
                   uint32_t frames) noexcept {
+  WatchRuns(frames);
   RetireWaiting();
   ChooseVoice(controls);
   uint32_t done = 0;
@@ -90,6 +100,19 @@ void Reducer::OnDesigned(Design* design) noexcept {
 
 int32_t Reducer::Latency() const {
   return LatencyOf(current_.design->Key(), current_.mode);
+}
+
+// Each second the longest run of that second becomes the runs designs are planned for, when it
+// lies a factor of four or more from those: a live host's short runs and an offline host's
+// long ones each get the form fastest for them, and runs that wander less ask for no design.
+void Reducer::WatchRuns(uint32_t frames) {
+  if (frames == 0) return;
+  longestRun_ = std::max(longestRun_, PlannedRunLength(frames));
+  lookedAt_ += frames;
+  if (lookedAt_ < lookLength_) return;
+  if (4 * longestRun_ <= runLength_ || longestRun_ >= 4 * runLength_) runLength_ = longestRun_;
+  lookedAt_ = 0;
+  longestRun_ = 0;
 }
 
 // The controls decide the voice wanted; a fade to it starts when none is heard. A fade only
@@ -120,7 +143,14 @@ void Reducer::ChooseVoice(const Controls& controls) {
   // Field by field, before any Voice is built: a Voice built on the stack and compared whole
   // was read back as one word from its narrower stores, which stalls on every run.
   if (!fading_) {
-    if (!current_.Is(design, mode, enabled)) StartFade(Voice{design, mode, enabled});
+    if (current_.Is(design, mode, enabled)) return;
+    // The same filters planned for other runs take over where the ones heard keep their next
+    // sample first, so that both keep the same samples and the output stays what it was.
+    if (design != current_.design && design->Key().SameFilters(current_.design->Key()) &&
+        current_.design->NextKept() != 0) {
+      return;
+    }
+    StartFade(Voice{design, mode, enabled});
     return;
   }
   const Voice wanted{design, mode, enabled};
@@ -165,7 +195,7 @@ void Reducer::ProcessChunk(const float* const* in, float* const* out, uint32_t o
   for (int32_t c = 0; c < channels_; ++c) {
     const float* source = in[c] + offset;
     if (recordDry) std::copy_n(source, count, dry_[static_cast<size_t>(c)].data() + dryWrite_);
-    loops.toDoubles(source, count, input_ + c * kChunkLength);
+    loops.toDoubles(source, count, input_ + c * kChannelStride);
   }
   dryRecorded_ = recordDry ? std::min<int64_t>(dryRecorded_ + count, kDryLength) : 0;
   const bool twoDesigns = fading_ && next_.design != current_.design;
@@ -226,27 +256,31 @@ const double* Reducer::Render(const Voice& voice, int32_t channel, int32_t count
 }
 
 // A linear (equal-gain) crossfade: the voices carry one signal, in time with each other unless
-// the fade also changes the latency.
+// the fade also changes the latency. Before and after it, and wherever both voices agree, the
+// output is a voice's sample as it is: the same filters planned anew change no bit.
 void Reducer::Mix(const double* from, const double* to, int32_t count, float* out) const {
   for (int32_t i = 0; i < count; ++i) {
     const int64_t position = fadePosition_ + i - warmUp_;
-    double gain = 0.0;
+    double y = from[i];
     if (position >= fadeLength_) {
-      gain = 1.0;
-    } else if (position > 0) {
-      gain = static_cast<double>(position) / fadeLength_;
+      y = to[i];
+    } else if (position > 0 && from[i] != to[i]) {
+      const double gain = static_cast<double>(position) / fadeLength_;
+      y = from[i] * (1.0 - gain) + to[i] * gain;
     }
-    out[i] = static_cast<float>(from[i] * (1.0 - gain) + to[i] * gain);
+    out[i] = static_cast<float>(y);
   }
 }
 
-// Rounded only when the controls move (a NaN, never equal, is rounded every time).
+// Rounded only when the controls move (a NaN, never equal, is rounded every time); planned for
+// the runs watched.
 DesignKey Reducer::KeyOf(const Controls& controls) {
   if (!(controls.factor == keyFactor_ && controls.taps == keyTaps_)) {
     key_ = DesignKeyOf(controls);
     keyFactor_ = controls.factor;
     keyTaps_ = controls.taps;
   }
+  key_.runLength = runLength_;
   return key_;
 }
 

@@ -30,8 +30,10 @@ class Reducer {
   // latency and a chunk.
   static constexpr int32_t kDryLength = 131072;
 
-  // `service` outlives the reducer. Call Init before anything else.
-  Reducer(int32_t channels, double sampleRate, DesignService* service);
+  // `service` outlives the reducer; its first designs are planned for runs of `runLength`
+  // samples (PlannedRunLength), later ones for the runs the host is seen to make. Call Init
+  // before anything else.
+  Reducer(int32_t channels, double sampleRate, int32_t runLength, DesignService* service);
   ~Reducer();
   Reducer(const Reducer&) = delete;
   Reducer& operator=(const Reducer&) = delete;
@@ -71,6 +73,7 @@ class Reducer {
     bool operator!=(const Voice& other) const { return !(*this == other); }
   };
 
+  void WatchRuns(uint32_t frames);
   void ChooseVoice(const Controls& controls);
   void StartFade(const Voice& next);
   void FinishFade();
@@ -94,12 +97,17 @@ class Reducer {
   DesignService* service_;
   int32_t fadeLength_;  // samples of one crossfade: 10 ms at the host's rate
 
+  int32_t runLength_;       // the runs designs are planned for now
+  int64_t lookLength_;      // samples over which the host's runs are watched: a second
+  int64_t lookedAt_ = 0;    // samples of the current look so far
+  int32_t longestRun_ = 0;  // the longest run of the current look, within kChunkLength
+
   // [channel][kDryLength] the input as the host gave it, as a ring: the bypassed output. In
   // floats, which holds the port's samples exactly in half the memory the audio thread sweeps.
   std::vector<std::vector<float>> dry_;
   int32_t dryWrite_ = 0;              // where the next input sample goes in each ring
   int64_t dryRecorded_ = kDryLength;  // samples the rings hold of the recent input
-  // [channels * kChunkLength] from AlignedAlloc: the chunk being processed, channel after
+  // [channels * kChannelStride] from AlignedAlloc: the chunk being processed, channel after
   // channel, each on a cache line, so that the decimator's vector loads never split one.
   double* input_ = nullptr;
   std::vector<double> fromScratch_;  // [kChunkLength] the output faded from

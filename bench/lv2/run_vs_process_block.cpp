@@ -3,13 +3,20 @@
 // through host/. Both process the same 3 s of noise in blocks of 1024 samples; repetitions
 // alternate between the two, and each case prints the median of input samples per second and
 // the wrapper's cost per input sample against the module's, with the spread of the ratio.
+// Then the stereo plug-in in runs of 64 frames, from a host that names that block length
+// (bufsz:nominalBlockLength) against one that names none: CPU time per second of audio.
 //   lv2_run_vs_process_block MODULE_PATH [SECONDS_PER_REPETITION]
 #include <lilv/lilv.h>
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -86,14 +93,36 @@ class ModuleSide {
   host::SampleBlocks outputs_;
 };
 
+// The URIDs of the few URIs a host's options name, numbered from 1.
+LV2_URID MapUri(LV2_URID_Map_Handle, const char* uri) {
+  static const char* const kKnown[] = {LV2_ATOM__Int, LV2_BUF_SIZE__nominalBlockLength};
+  for (LV2_URID id = 0; id < 2; ++id) {
+    if (std::strcmp(uri, kKnown[id]) == 0) return id + 1;
+  }
+  return 0;
+}
+
 class PluginSide {
  public:
-  PluginSide(LilvWorld* world, const Case& c, const std::vector<double>& x) {
+  // With a nominalBlockLength above 0 the host names it among its options.
+  PluginSide(LilvWorld* world, const Case& c, const std::vector<double>& x,
+             int32_t nominalBlockLength = 0)
+      : nominalBlockLength_(nominalBlockLength) {
     LilvNode* uri = lilv_new_uri(world, c.uri);
     const LilvPlugin* plugin = lilv_plugins_get_by_uri(lilv_world_get_all_plugins(world), uri);
     lilv_node_free(uri);
     if (plugin == nullptr) return;
-    instance_ = lilv_plugin_instantiate(plugin, 48000.0, nullptr);
+    options_[0] = {LV2_OPTIONS_INSTANCE,
+                   0,
+                   MapUri(nullptr, LV2_BUF_SIZE__nominalBlockLength),
+                   sizeof(int32_t),
+                   MapUri(nullptr, LV2_ATOM__Int),
+                   &nominalBlockLength_};
+    const LV2_Feature mapFeature{LV2_URID__map, &map_};
+    const LV2_Feature optionsFeature{LV2_OPTIONS__options, options_};
+    const LV2_Feature* const features[] = {&mapFeature, &optionsFeature, nullptr};
+    instance_ =
+        lilv_plugin_instantiate(plugin, 48000.0, nominalBlockLength > 0 ? features : nullptr);
     if (instance_ == nullptr) return;
     controls_ = {static_cast<float>(c.factor), static_cast<float>(c.taps), c.mode, 1.0f, 0.0f};
     for (uint32_t p = 0; p < controls_.size(); ++p)
@@ -109,16 +138,20 @@ class PluginSide {
     lilv_instance_free(instance_);
   }
   bool IsLoaded() const { return instance_ != nullptr; }
-  void Process(size_t at) {
+  // A run of `frames` (<= kBlock) from input sample `at`.
+  void Process(size_t at, uint32_t frames = kBlock) {
     for (int ch = 0; ch < channels_; ++ch) {
       lilv_instance_connect_port(instance_, static_cast<uint32_t>(5 + ch), &input_[at]);
       lilv_instance_connect_port(instance_, static_cast<uint32_t>(5 + channels_ + ch),
                                  outputs_[static_cast<size_t>(ch)].data());
     }
-    lilv_instance_run(instance_, kBlock);
+    lilv_instance_run(instance_, frames);
   }
 
  private:
+  int32_t nominalBlockLength_;
+  LV2_URID_Map map_{nullptr, MapUri};
+  LV2_Options_Option options_[2] = {};  // the block length, then the end
   LilvInstance* instance_ = nullptr;
   std::vector<float> controls_;
   std::vector<float> input_;  // both channels read the same samples
@@ -153,6 +186,40 @@ std::pair<double, double> Throughputs(A a, B b, double seconds) {
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+// The stereo plug-in in runs of 64 frames, from a host naming that block length against one
+// naming none, at 64 and 256 taps: CPU time per second of audio, medians of the repetitions.
+void PrintNamedBlockLength(LilvWorld* world, const std::vector<double>& x, double seconds) {
+  constexpr uint32_t kRun = 64;
+  std::printf("\nstereo Hold in runs of %u frames, us of CPU per second of 48 kHz audio\n", kRun);
+  std::printf("%5s %6s %20s %20s %8s\n", "taps", "factor", "host names none", "host names 64",
+              "ratio");
+  for (const int32_t taps : {64, 256}) {
+    const Case c{"urn:vantrell:lv2:stereo", 2, taps, 4, 0.0f, "stereo Hold"};
+    PluginSide unnamed(world, c, x);
+    PluginSide named(world, c, x, static_cast<int32_t>(kRun));
+    if (!unnamed.IsLoaded() || !named.IsLoaded()) return;
+    std::vector<double> unnamedCosts;
+    std::vector<double> namedCosts;
+    for (int r = 0; r < kRepetitions; ++r) {
+      // Each call of Throughputs takes one whole block's samples in kBlock / kRun runs.
+      const auto [unnamedRate, namedRate] = Throughputs(
+          [&](size_t at) {
+            for (uint32_t i = 0; i < kBlock; i += kRun)
+              unnamed.Process(at + i, kRun);
+          },
+          [&](size_t at) {
+            for (uint32_t i = 0; i < kBlock; i += kRun)
+              named.Process(at + i, kRun);
+          },
+          seconds);
+      unnamedCosts.push_back(48000.0 / unnamedRate * 1e6);
+      namedCosts.push_back(48000.0 / namedRate * 1e6);
+    }
+    std::printf("%5d %6d %20.1f %20.1f %7.2fx\n", taps, c.factor, Median(unnamedCosts),
+                Median(namedCosts), Median(namedCosts) / Median(unnamedCosts));
+  }
 }
 
 }  // namespace
@@ -212,6 +279,7 @@ int main(int argc, char** argv) {
     std::printf("%-12s %5d %6d %14.1f %14.1f %16s %8s\n", c.label, c.taps, c.factor,
                 Median(moduleRates) / 1e6, Median(pluginRates) / 1e6, spread, goal);
   }
+  PrintNamedBlockLength(world, x, seconds);
   lilv_world_free(world);
   return status;
 }

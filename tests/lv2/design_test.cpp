@@ -24,6 +24,16 @@ using lv2plugin::Design;
 using lv2plugin::DesignKey;
 using lv2plugin::kChunkLength;
 
+TEST(PlannedRunLength, IsTheHostsNominalBlockWithinAChunkOrAWholeChunk) {
+  const struct {
+    int64_t nominal;
+    int32_t planned;
+  } cases[] = {{0, kChunkLength}, {-64, kChunkLength},          {1, 1},
+               {256, 256},        {kChunkLength, kChunkLength}, {INT64_MAX, kChunkLength}};
+  for (const auto& c : cases)
+    EXPECT_EQ(lv2plugin::PlannedRunLength(c.nominal), c.planned) << c.nominal;
+}
+
 class DesignAgainstTheModule : public testing::TestWithParam<std::tuple<int32_t, int32_t>> {};
 
 TEST_P(DesignAgainstTheModule, HoldOutputIsTheModulesKeptSamplesBitForBit) {
@@ -117,7 +127,7 @@ class InlineDesigns final : public lv2plugin::DesignService {
 std::vector<std::vector<float>> RunSession(const std::vector<std::vector<float>>& input,
                                            bool withChanges) {
   InlineDesigns service;
-  lv2plugin::Reducer reducer(2, 48000.0, &service);
+  lv2plugin::Reducer reducer(2, 48000.0, lv2plugin::kChunkLength, &service);
   service.Attach(&reducer);
   EXPECT_TRUE(reducer.Init());
   lv2plugin::Controls controls;

@@ -204,7 +204,8 @@ TEST_F(HostTools, SordValidateFindsNoErrorInTheBundle) {
   const std::string vocabularies =
       "$(find /usr/lib/lv2/core.lv2 /usr/lib/lv2/units.lv2 /usr/lib/lv2/port-props.lv2 "
       "/usr/lib/lv2/worker.lv2 /usr/lib/lv2/schemas.lv2 /usr/lib/lv2/port-groups.lv2 "
-      "/usr/lib/lv2/presets.lv2 -name '*.ttl')";
+      "/usr/lib/lv2/presets.lv2 /usr/lib/lv2/options.lv2 /usr/lib/lv2/urid.lv2 "
+      "/usr/lib/lv2/buf-size.lv2 -name '*.ttl')";
   const std::string bundle = std::string(VANTRELL_BUILD_DIR) + "/lib/lv2/vantrell.lv2/";
   int status = -1;
   const std::string log = Run("sord_validate " + vocabularies + " " + bundle + "manifest.ttl " +

@@ -1,5 +1,8 @@
 #include "tests/lv2/lilv_host.h"
 
+#include <lv2/atom/atom.h>
+#include <lv2/buf-size/buf-size.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -35,7 +38,16 @@ bool PluginHost::Queue::Push(uint32_t size, const void* data) {
   return true;
 }
 
-PluginHost::PluginHost(const char* uri, Worker worker) : worker_mode_(worker) {
+LV2_URID PluginHost::Map(LV2_URID_Map_Handle handle, const char* uri) {
+  std::vector<std::string>& uris = static_cast<PluginHost*>(handle)->uris_;
+  const auto known = std::find(uris.begin(), uris.end(), uri);
+  if (known != uris.end()) return static_cast<LV2_URID>(known - uris.begin() + 1);
+  uris.push_back(uri);
+  return static_cast<LV2_URID>(uris.size());
+}
+
+PluginHost::PluginHost(const char* uri, Worker worker, int32_t nominalBlockLength)
+    : worker_mode_(worker) {
   const LilvPlugin* plugin = FindPlugin(uri);
   if (plugin == nullptr) return;
   LilvWorld* world = World();
@@ -66,8 +78,27 @@ PluginHost::PluginHost(const char* uri, Worker worker) : worker_mode_(worker) {
   scheduleFeature_.URI = LV2_WORKER__schedule;
   scheduleFeature_.data = &schedule_;
   const bool withWorker = worker != Worker::kNone;
-  const LV2_Feature* features[] = {withWorker ? &scheduleFeature_ : nullptr, nullptr};
-  instance_ = lilv_plugin_instantiate(plugin, kSampleRate, features);
+  map_.handle = this;
+  map_.map = Map;
+  mapFeature_.URI = LV2_URID__map;
+  mapFeature_.data = &map_;
+  blockLengths_[0] = nominalBlockLength;
+  blockLengths_[1] = 4096;
+  const LV2_URID intType = Map(this, LV2_ATOM__Int);
+  options_[0] = {LV2_OPTIONS_INSTANCE, 0,       Map(this, LV2_BUF_SIZE__maxBlockLength),
+                 sizeof(int32_t),      intType, &blockLengths_[1]};
+  options_[1] = {LV2_OPTIONS_INSTANCE, 0,       Map(this, LV2_BUF_SIZE__nominalBlockLength),
+                 sizeof(int32_t),      intType, &blockLengths_[0]};
+  optionsFeature_.URI = LV2_OPTIONS__options;
+  optionsFeature_.data = options_;
+  std::vector<const LV2_Feature*> features;
+  if (withWorker) features.push_back(&scheduleFeature_);
+  if (nominalBlockLength != 0) {
+    features.push_back(&mapFeature_);
+    features.push_back(&optionsFeature_);
+  }
+  features.push_back(nullptr);
+  instance_ = lilv_plugin_instantiate(plugin, kSampleRate, features.data());
   if (instance_ == nullptr) return;
   if (withWorker) {
     worker_ = static_cast<const LV2_Worker_Interface*>(

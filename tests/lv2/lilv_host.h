@@ -6,6 +6,8 @@
 #pragma once
 
 #include <lilv/lilv.h>
+#include <lv2/options/options.h>
+#include <lv2/urid/urid.h>
 #include <lv2/worker/worker.h>
 
 #include <condition_variable>
@@ -38,7 +40,9 @@ enum class Worker {
 
 class PluginHost {
  public:
-  PluginHost(const char* uri, Worker worker);
+  // With a nominalBlockLength other than 0 the host offers its options (that length, as
+  // bufsz:nominalBlockLength, beside an option the plug-in does not know) and a URID map.
+  PluginHost(const char* uri, Worker worker, int32_t nominalBlockLength = 0);
   ~PluginHost();
   PluginHost(const PluginHost&) = delete;
   PluginHost& operator=(const PluginHost&) = delete;
@@ -103,6 +107,13 @@ class PluginHost {
   const LV2_Worker_Interface* worker_ = nullptr;  // the plug-in's, when the host offers one
   LV2_Worker_Schedule schedule_{};
   LV2_Feature scheduleFeature_{};
+  static LV2_URID Map(LV2_URID_Map_Handle handle, const char* uri);
+  std::vector<std::string> uris_;  // URID n is uris_[n - 1]
+  LV2_URID_Map map_{};
+  LV2_Feature mapFeature_{};
+  int32_t blockLengths_[2] = {};  // the option values: the nominal block length, a stranger
+  LV2_Options_Option options_[3] = {};
+  LV2_Feature optionsFeature_{};
   std::vector<float> controls_;  // one value per port, read by control ports
   std::vector<std::string> symbols_;
   std::vector<uint32_t> inputPorts_;

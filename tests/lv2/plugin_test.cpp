@@ -171,6 +171,44 @@ INSTANTIATE_TEST_SUITE_P(Settings, ReportedLatency,
                                          LatencyCase{4, 64, 1}, LatencyCase{16, 255, 1},
                                          LatencyCase{1, 64, 0}));
 
+// How a host runs the plug-in only steers which form its decimators run, never a bit: a host
+// that names no block length and then runs short blocks has its filters planned anew for
+// them after a second (a design asked of the worker), which take over where both keep the
+// same samples; one that names its short blocks has them planned so from the start (and needs
+// no design), as does a nonsensical length (planned for whole chunks, as named nowhere).
+TEST(Plugin, FiltersPlannedForTheHostsRunsChangeNoBit) {
+  constexpr size_t kLength = 3 * 48000;
+  const std::vector<std::vector<float>> input = {Noise(kLength, 14), Noise(kLength, 15)};
+  const std::vector<uint32_t> shortRuns = RandomCuts(300, 16, 64);
+  for (const auto& [factor, taps] : {std::make_tuple(5, 48), std::make_tuple(4, 256)}) {
+    const std::vector<double> keptLeft = ModuleKept(ToDoubles(input[0]), factor, taps);
+    const std::vector<double> keptRight = ModuleKept(ToDoubles(input[1]), factor, taps);
+    for (const float mode : {0.0f, 1.0f}) {
+      for (const int32_t named : {0, 64, -5}) {
+        SCOPED_TRACE(testing::Message() << "factor " << factor << ", taps " << taps << ", mode "
+                                        << mode << ", named " << named);
+        PluginHost host(kStereoUri, Worker::kBetweenRuns, named);
+        ASSERT_TRUE(host.IsLoaded());
+        host.Set("factor", static_cast<float>(factor));
+        host.Set("taps", static_cast<float>(taps));
+        host.Set("mode", mode);
+        host.Activate();
+        const auto out = host.Process(input, shortRuns);
+        if (mode == 0.0f) {
+          ExpectHoldOfKept(out[0], keptLeft, factor);
+          ExpectHoldOfKept(out[1], keptRight, factor);
+        } else {
+          EXPECT_EQ(out[0], SmoothOfKept(keptLeft, factor, taps, kLength));
+          EXPECT_EQ(out[1], SmoothOfKept(keptRight, factor, taps, kLength));
+        }
+        // A design made and the one it replaced retired, or nothing.
+        EXPECT_EQ(host.WorkerJobs(), named == 64 ? 0 : 2);
+        EXPECT_EQ(host.AudioThreadHeapCalls(), 0);
+      }
+    }
+  }
+}
+
 // One stream cut into runs in three ways gives the same bits: with the settings fixed (worker),
 // and with changes at the same sample positions, each starting a run of 64 frames, after which
 // the worker's design is there.
