@@ -109,6 +109,15 @@ void Design::CatchUpInterpolator(Chain& chain) const {
   FirInterpolatorSkip(&standIn, due <= phase ? 0 : 1, outputs, chain.interpolator);
 }
 
+bool Design::RunsAs(const Design& other) const {
+  if (!key_.SameFilters(other.key_)) return false;
+  if (PassesThrough()) return true;
+  const PolyphaseDecimator* mine = chains_[0].decimator;
+  const PolyphaseDecimator* theirs = other.chains_[0].decimator;
+  return PolyphaseDecimatorForm(mine) == PolyphaseDecimatorForm(theirs) &&
+         PolyphaseDecimatorWidth(mine) == PolyphaseDecimatorWidth(theirs);
+}
+
 int32_t Design::NextKept() const {
   return PassesThrough() ? 0 : PolyphaseDecimatorPhase(chains_[0].decimator);
 }

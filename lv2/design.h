@@ -34,6 +34,11 @@ class Design {
   bool PassesThrough() const { return key_.factor == 1; }
   // The index in the next chunk of its first kept sample, 0..factor-1 (0 passing through).
   int32_t NextKept() const;
+  // Whether `other` has the same filters and runs them as this one does: its decimators of the
+  // same form and width, as when planning for other runs chose what this one runs.
+  bool RunsAs(const Design& other) const;
+  // Counts this design as planned for `runLength`, for one that RunsAs a design planned so.
+  void PlannedFor(int32_t runLength) { key_.runLength = runLength; }
   // Samples this design has taken since it was made (saturating).
   int64_t SamplesRun() const { return samplesRun_; }
   // The samples it must still take before its output settles: the decimator's history, and for

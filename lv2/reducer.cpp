@@ -143,14 +143,13 @@ void Reducer::ChooseVoice(const Controls& controls) {
   // Field by field, before any Voice is built: a Voice built on the stack and compared whole
   // was read back as one word from its narrower stores, which stalls on every run.
   if (!fading_) {
-    if (current_.Is(design, mode, enabled)) return;
-    // The same filters planned for other runs take over where the ones heard keep their next
-    // sample first, so that both keep the same samples and the output stays what it was.
-    if (design != current_.design && design->Key().SameFilters(current_.design->Key()) &&
-        current_.design->NextKept() != 0) {
-      return;
+    if (design != current_.design && design->Key().SameFilters(current_.design->Key())) {
+      design = TakePlan(design);
+      // The same filters run otherwise take over where the ones heard keep their next sample
+      // first, so that both keep the same samples and the output stays what it was.
+      if (design != current_.design && current_.design->NextKept() != 0) return;
     }
-    StartFade(Voice{design, mode, enabled});
+    if (!current_.Is(design, mode, enabled)) StartFade(Voice{design, mode, enabled});
     return;
   }
   const Voice wanted{design, mode, enabled};
@@ -162,6 +161,16 @@ void Reducer::ChooseVoice(const Controls& controls) {
     return;
   }
   if (wanted.design == next_.design || wanted.design == current_.design) StartFade(wanted);
+}
+
+// The heard filters, planned anew for other runs: when the new plan runs them as they run,
+// the heard ones go on under it and `replanned` is released; else `replanned`.
+Design* Reducer::TakePlan(Design* replanned) {
+  if (!replanned->RunsAs(*current_.design)) return replanned;
+  current_.design->PlannedFor(replanned->Key().runLength);
+  if (ready_ == replanned) ready_ = nullptr;
+  Release(replanned);
+  return current_.design;
 }
 
 void Reducer::StartFade(const Voice& next) {

@@ -75,6 +75,7 @@ class Reducer {
 
   void WatchRuns(uint32_t frames);
   void ChooseVoice(const Controls& controls);
+  Design* TakePlan(Design* replanned);
   void StartFade(const Voice& next);
   void FinishFade();
   void ProcessChunk(const float* const* in, float* const* out, uint32_t offset, int32_t count);

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "dsp/decimation_choice.h"
 #include "dsp/fir_decimator.h"
 #include "lv2/reducer.h"
 #include "tests/dsp/vector_widths.h"
@@ -112,9 +113,11 @@ class InlineDesigns final : public lv2plugin::DesignService {
  public:
   void Attach(lv2plugin::Reducer* reducer) { reducer_ = reducer; }
   bool RequestDesign(DesignKey key) override {
+    ++requests_;
     reducer_->OnDesigned(Design::Create(key, 2));
     return true;
   }
+  int requests() const { return requests_; }
   bool Retire(Design* design) override {
     delete design;
     return true;
@@ -122,6 +125,7 @@ class InlineDesigns final : public lv2plugin::DesignService {
 
  private:
   lv2plugin::Reducer* reducer_ = nullptr;
+  int requests_ = 0;
 };
 
 std::vector<std::vector<float>> RunSession(const std::vector<std::vector<float>>& input,
@@ -172,6 +176,70 @@ TEST(Reducer, SameBitsAtEveryVectorWidthAndHoldIsTheModules) {
     EXPECT_EQ(std::memcmp(session[1].data(), firstSession[1].data(), session[1].size() * 4), 0);
   }
   SelectFirDecimatorWidth(FirDecimatorWidthWidest);
+}
+
+// Runs `input` through a reducer at factor 5, 48 taps in `mode` (0 Hold, 1 Smooth), its first
+// filters planned for `runLength` in `firstForm` and any later ones in `laterForm`, in the runs
+// `cuts` gives in turn. Counts the designs it asks for in `requests`.
+std::vector<std::vector<float>> RunPlanned(const std::vector<std::vector<float>>& input, float mode,
+                                           int32_t runLength, DecimationForm firstForm,
+                                           DecimationForm laterForm,
+                                           const std::vector<uint32_t>& cuts, int* requests) {
+  InlineDesigns service;
+  lv2plugin::Reducer reducer(2, 48000.0, runLength, &service);
+  service.Attach(&reducer);
+  SelectDecimationForm(firstForm);
+  EXPECT_TRUE(reducer.Init());
+  lv2plugin::Controls controls;
+  controls.factor = 5;
+  controls.taps = 48;
+  controls.mode = mode;
+  reducer.Activate(controls);
+  SelectDecimationForm(laterForm);
+  const size_t length = input[0].size();
+  std::vector<std::vector<float>> out(2, std::vector<float>(length));
+  size_t at = 0;
+  for (size_t run = 0; at < length; ++run) {
+    const uint32_t frames =
+        static_cast<uint32_t>(std::min<size_t>(cuts[run % cuts.size()], length - at));
+    const float* in[2] = {&input[0][at], &input[1][at]};
+    float* o[2] = {&out[0][at], &out[1][at]};
+    reducer.Run(controls, in, o, frames);
+    at += frames;
+  }
+  SelectDecimationForm(DecimationFormChosen);
+  *requests = service.requests();
+  return out;
+}
+
+// A host's short runs have the filters planned anew after a second, and the new ones take over
+// without a bit changed: from the shared history to the plain one (a fade between the two,
+// started where both keep the same samples), and to the shared history again (the heard
+// filters go on, planned anew). Against a reducer planned for the short runs from the start,
+// which asks for no design, and for Hold against the module's kept samples.
+TEST(Reducer, FiltersPlannedAnewForShortRunsChangeNoBit) {
+  const std::vector<std::vector<float>> input = {Noise(2 * 48000, 31), Noise(2 * 48000, 32)};
+  const std::vector<double> keptLeft = ModuleKept(ToDoubles(input[0]), 5, 48);
+  const std::vector<uint32_t> shortRuns = RandomCuts(300, 33, 64);
+  for (const float mode : {0.0f, 1.0f}) {
+    int requests = 0;
+    const auto planned = RunPlanned(input, mode, 64, DecimationFormShared, DecimationFormShared,
+                                    shortRuns, &requests);
+    EXPECT_EQ(requests, 0);
+    for (const DecimationForm later : {DecimationFormHistory, DecimationFormShared}) {
+      SCOPED_TRACE(testing::Message()
+                   << "mode " << mode << ", planned anew in " << DecimationFormName(later));
+      const auto out = RunPlanned(input, mode, lv2plugin::kChunkLength, DecimationFormShared, later,
+                                  shortRuns, &requests);
+      EXPECT_EQ(requests, 1);
+      EXPECT_EQ(std::memcmp(out[0].data(), planned[0].data(), out[0].size() * 4), 0);
+      EXPECT_EQ(std::memcmp(out[1].data(), planned[1].data(), out[1].size() * 4), 0);
+      for (size_t n = 0; mode == 0.0f && n < out[0].size(); ++n) {
+        const float expected = static_cast<float>(keptLeft[n / 5]);
+        ASSERT_EQ(std::memcmp(&out[0][n], &expected, sizeof expected), 0) << "sample " << n;
+      }
+    }
+  }
 }
 
 }  // namespace
