@@ -48,6 +48,22 @@ std::vector<float> SmoothOfKept(const std::vector<double>& kept, int32_t factor,
   return y;
 }
 
+// Both channels of a stereo output against the module's kept samples: held in `mode` 0, else
+// interpolated. Equal values for Smooth: the literal path adds products with the stuffed zeros,
+// which can only turn a -0.0 into +0.0.
+void ExpectTheModulesOutput(const std::vector<std::vector<float>>& out,
+                            const std::vector<double>& keptLeft,
+                            const std::vector<double>& keptRight, int32_t factor, int32_t taps,
+                            float mode) {
+  if (mode == 0.0f) {
+    ExpectHoldOfKept(out[0], keptLeft, factor);
+    ExpectHoldOfKept(out[1], keptRight, factor);
+    return;
+  }
+  EXPECT_EQ(out[0], SmoothOfKept(keptLeft, factor, taps, out[0].size()));
+  EXPECT_EQ(out[1], SmoothOfKept(keptRight, factor, taps, out[1].size()));
+}
+
 class AgainstTheModule : public testing::TestWithParam<std::tuple<int32_t, int32_t>> {};
 
 // Each channel of the stereo plug-in is its own stream through its own filters; runs of any
@@ -70,15 +86,7 @@ TEST_P(AgainstTheModule, HoldRepeatsTheModulesKeptSamplesAndSmoothInterpolatesTh
       host.SetInPlace(inPlace);
       host.Activate();
       const auto out = host.Process(input, RandomCuts(64, factor * 7 + taps, kMaxRun));
-      if (mode == 0.0f) {
-        ExpectHoldOfKept(out[0], keptLeft, factor);
-        ExpectHoldOfKept(out[1], keptRight, factor);
-      } else {
-        // Equal values: the literal path adds products with the stuffed zeros, which can only
-        // turn a -0.0 into +0.0.
-        EXPECT_EQ(out[0], SmoothOfKept(keptLeft, factor, taps, kLength));
-        EXPECT_EQ(out[1], SmoothOfKept(keptRight, factor, taps, kLength));
-      }
+      ExpectTheModulesOutput(out, keptLeft, keptRight, factor, taps, mode);
       EXPECT_EQ(host.AudioThreadHeapCalls(), 0);
     }
   }
@@ -193,14 +201,8 @@ TEST(Plugin, FiltersPlannedForTheHostsRunsChangeNoBit) {
         host.Set("taps", static_cast<float>(taps));
         host.Set("mode", mode);
         host.Activate();
-        const auto out = host.Process(input, shortRuns);
-        if (mode == 0.0f) {
-          ExpectHoldOfKept(out[0], keptLeft, factor);
-          ExpectHoldOfKept(out[1], keptRight, factor);
-        } else {
-          EXPECT_EQ(out[0], SmoothOfKept(keptLeft, factor, taps, kLength));
-          EXPECT_EQ(out[1], SmoothOfKept(keptRight, factor, taps, kLength));
-        }
+        ExpectTheModulesOutput(host.Process(input, shortRuns), keptLeft, keptRight, factor, taps,
+                               mode);
         // A design made and the one it replaced retired, or nothing.
         EXPECT_EQ(host.WorkerJobs(), named == 64 ? 0 : 2);
         EXPECT_EQ(host.AudioThreadHeapCalls(), 0);
