@@ -133,6 +133,11 @@ Candidates CandidatesFor(int64_t tapCount, int64_t factor, int64_t maxBlockLengt
 constexpr int64_t kTrialWork = int64_t{1} << 15;
 // A piece of the trial keeps at least this many outputs, a whole pass of the widest kernel.
 constexpr int64_t kTrialOutputs = 64;
+// A piece of the trial is the runs expected, halved only while it does more multiply-adds than
+// this: shorter pieces time the forms' bookkeeping more than their passes, and at 1024 taps
+// pieces of 256 samples put the plain and the shared history within 6 per cent where whole
+// blocks of 1024 part them by a third.
+constexpr int64_t kLongestTrialPiece = kTrialWork * 8;
 // Rounds, and timings of each candidate in a round, the fastest counting. Past kLargeTrialWork
 // per piece nothing is timed: the passes are long enough for their bookkeeping not to count,
 // and the widest width's shared history does the plain history's arithmetic with fewer loads.
@@ -169,7 +174,7 @@ struct Trial {
 Trial TrialFor(const double* taps, int32_t tapCount, int32_t factor, int32_t runLength) {
   Trial t{taps, tapCount, factor, runLength, 1, false, nullptr, nullptr};
   auto work = [&] { return int64_t{tapCount} * ((t.pieceLength + factor - 1) / factor); };
-  while (work() > kTrialWork && t.pieceLength / 2 >= kTrialOutputs * factor)
+  while (work() > kLongestTrialPiece && t.pieceLength / 2 >= kTrialOutputs * factor)
     t.pieceLength /= 2;
   const int64_t perTiming = kTrialWork / work();
   t.piecesPerTiming = static_cast<int32_t>(

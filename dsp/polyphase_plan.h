@@ -29,8 +29,8 @@ struct DecimatorLayout {
 // The layout a decimator of these taps takes (arguments in range, taps [size: tapCount] in
 // designed order, runLength 1..maxBlockLength the runs it will mostly take, on which the trial
 // times the candidates); totalBytes past INT32_MAX when even the smallest would not fit. Not
-// real-time safe: the trial builds and runs a decimator of each candidate, under a millisecond
-// in all, and takes a lock for a few copies.
+// real-time safe: the trial builds and runs a decimator of each candidate, about a millisecond
+// in all at a thousand taps, and takes a lock for a few copies.
 DecimatorLayout PlanDecimator(const double* taps, int32_t tapCount, int32_t factor,
                               int32_t maxBlockLength, int32_t runLength);
 
