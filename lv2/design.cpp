@@ -58,14 +58,16 @@ Design::~Design() {
 
 void Design::Advance(const double* in, int32_t count, bool smooth) {
   if (PassesThrough()) return;
+  // The newest kept sample so far is the last chunk's last, still in kept_ until Decimate.
+  for (size_t c = 0; c < chains_.size(); ++c) {
+    if (last_.kept > 0) chains_[c].heldBefore = Kept(static_cast<int32_t>(c))[last_.kept - 1];
+  }
   last_.count = count;
   last_.firstKept = NextKept();
   Decimate(in, count);
   for (size_t c = 0; c < chains_.size(); ++c) {
     Chain& chain = chains_[c];
     const double* kept = Kept(static_cast<int32_t>(c));
-    chain.heldBefore = chain.held;
-    if (last_.kept > 0) chain.held = kept[last_.kept - 1];
     if (smooth) {
       Interpolate(chain, kept, smoothOutput_.data() + c * kChannelStride);
     } else {

@@ -73,8 +73,7 @@ class Design {
   struct Chain {
     PolyphaseDecimator* decimator = nullptr;  // the lowpass, the subsampling and their history
     FirInterpolator* interpolator = nullptr;  // the same taps, from the kept samples back
-    double held = 0.0;                        // the newest kept sample, which "Hold" repeats
-    double heldBefore = 0.0;                  // the one kept before the last Advance
+    double heldBefore = 0.0;   // the newest kept before the last Advance, which "Hold" repeats
     int64_t interpolated = 0;  // samples the interpolator has followed since it last caught up
   };
 
