@@ -128,34 +128,62 @@ class InlineDesigns final : public lv2plugin::DesignService {
   int requests_ = 0;
 };
 
+// How a reducer is driven through a stream: its controls, its runs, and what its filters are
+// planned for and run in.
+struct Session {
+  lv2plugin::Controls controls;      // at activation
+  std::vector<uint32_t> cuts;        // the runs' lengths, in turn
+  bool withChanges = false;          // factor, taps, mode and bypass moved every tenth run
+  int32_t runLength = kChunkLength;  // what the first filters are planned for
+  // The form of the filters made at the start and of those designed while it runs, forced
+  // unless firstForm is Chosen (then whatever is forced already stays).
+  DecimationForm firstForm = DecimationFormChosen;
+  DecimationForm laterForm = DecimationFormChosen;
+};
+
+// `input` through a fresh stereo reducer as `session` says; counts in `requests`, when given,
+// the designs it asks for.
 std::vector<std::vector<float>> RunSession(const std::vector<std::vector<float>>& input,
-                                           bool withChanges) {
+                                           const Session& session, int* requests = nullptr) {
   InlineDesigns service;
-  lv2plugin::Reducer reducer(2, 48000.0, lv2plugin::kChunkLength, &service);
+  lv2plugin::Reducer reducer(2, 48000.0, session.runLength, &service);
   service.Attach(&reducer);
+  const bool forced = session.firstForm != DecimationFormChosen;
+  if (forced) SelectDecimationForm(session.firstForm);
   EXPECT_TRUE(reducer.Init());
-  lv2plugin::Controls controls;
-  controls.factor = 5;
-  controls.taps = 40;
+  lv2plugin::Controls controls = session.controls;
   reducer.Activate(controls);
+  if (forced) SelectDecimationForm(session.laterForm);
   const size_t length = input[0].size();
   std::vector<std::vector<float>> out(2, std::vector<float>(length));
-  const std::vector<uint32_t> cuts = RandomCuts(200, 3, 2000);
   size_t at = 0;
   for (size_t run = 0; at < length; ++run) {
-    if (withChanges && run % 10 == 9) {
+    if (session.withChanges && run % 10 == 9) {
       controls.factor = static_cast<float>(1 + (run * 7) % 13);
       controls.taps = static_cast<float>(5 + (run * 11) % 90);
       controls.mode = static_cast<float>((run / 10) % 2);
       controls.enabled = (run / 10) % 3 == 2 ? 0.0f : 1.0f;
     }
-    const uint32_t frames = static_cast<uint32_t>(std::min<size_t>(cuts[run % 200], length - at));
+    const uint32_t frames = static_cast<uint32_t>(
+        std::min<size_t>(session.cuts[run % session.cuts.size()], length - at));
     const float* in[2] = {&input[0][at], &input[1][at]};
     float* o[2] = {&out[0][at], &out[1][at]};
     reducer.Run(controls, in, o, frames);
     at += frames;
   }
+  if (forced) SelectDecimationForm(DecimationFormChosen);
+  if (requests != nullptr) *requests = service.requests();
   return out;
+}
+
+// Factor 5, 40 taps, in runs of up to 2000 frames.
+Session WidthSession(bool withChanges) {
+  Session session;
+  session.controls.factor = 5;
+  session.controls.taps = 40;
+  session.cuts = RandomCuts(200, 3, 2000);
+  session.withChanges = withChanges;
+  return session;
 }
 
 TEST(Reducer, SameBitsAtEveryVectorWidthAndHoldIsTheModules) {
@@ -165,51 +193,13 @@ TEST(Reducer, SameBitsAtEveryVectorWidthAndHoldIsTheModules) {
   for (FirDecimatorWidth width : testing_support::AvailableWidths()) {
     SCOPED_TRACE(testing::Message() << "width " << width);
     ASSERT_EQ(SelectFirDecimatorWidth(width), width);
-    const auto steady = RunSession(input, false);
-    for (size_t n = 0; n < steady[0].size(); ++n) {
-      const float expected = static_cast<float>(keptLeft[n / 5]);
-      ASSERT_EQ(std::memcmp(&steady[0][n], &expected, sizeof expected), 0) << "sample " << n;
-    }
-    const auto session = RunSession(input, true);
+    ExpectHoldOfKept(RunSession(input, WidthSession(false))[0], keptLeft, 5);
+    const auto session = RunSession(input, WidthSession(true));
     if (firstSession.empty()) firstSession = session;
     EXPECT_EQ(std::memcmp(session[0].data(), firstSession[0].data(), session[0].size() * 4), 0);
     EXPECT_EQ(std::memcmp(session[1].data(), firstSession[1].data(), session[1].size() * 4), 0);
   }
   SelectFirDecimatorWidth(FirDecimatorWidthWidest);
-}
-
-// Runs `input` through a reducer at factor 5, 48 taps in `mode` (0 Hold, 1 Smooth), its first
-// filters planned for `runLength` in `firstForm` and any later ones in `laterForm`, in the runs
-// `cuts` gives in turn. Counts the designs it asks for in `requests`.
-std::vector<std::vector<float>> RunPlanned(const std::vector<std::vector<float>>& input, float mode,
-                                           int32_t runLength, DecimationForm firstForm,
-                                           DecimationForm laterForm,
-                                           const std::vector<uint32_t>& cuts, int* requests) {
-  InlineDesigns service;
-  lv2plugin::Reducer reducer(2, 48000.0, runLength, &service);
-  service.Attach(&reducer);
-  SelectDecimationForm(firstForm);
-  EXPECT_TRUE(reducer.Init());
-  lv2plugin::Controls controls;
-  controls.factor = 5;
-  controls.taps = 48;
-  controls.mode = mode;
-  reducer.Activate(controls);
-  SelectDecimationForm(laterForm);
-  const size_t length = input[0].size();
-  std::vector<std::vector<float>> out(2, std::vector<float>(length));
-  size_t at = 0;
-  for (size_t run = 0; at < length; ++run) {
-    const uint32_t frames =
-        static_cast<uint32_t>(std::min<size_t>(cuts[run % cuts.size()], length - at));
-    const float* in[2] = {&input[0][at], &input[1][at]};
-    float* o[2] = {&out[0][at], &out[1][at]};
-    reducer.Run(controls, in, o, frames);
-    at += frames;
-  }
-  SelectDecimationForm(DecimationFormChosen);
-  *requests = service.requests();
-  return out;
 }
 
 // A host's short runs have the filters planned anew after a second, and the new ones take over
@@ -220,24 +210,29 @@ std::vector<std::vector<float>> RunPlanned(const std::vector<std::vector<float>>
 TEST(Reducer, FiltersPlannedAnewForShortRunsChangeNoBit) {
   const std::vector<std::vector<float>> input = {Noise(2 * 48000, 31), Noise(2 * 48000, 32)};
   const std::vector<double> keptLeft = ModuleKept(ToDoubles(input[0]), 5, 48);
-  const std::vector<uint32_t> shortRuns = RandomCuts(300, 33, 64);
   for (const float mode : {0.0f, 1.0f}) {
+    // Factor 5, 48 taps, in runs of up to 64 frames, the first filters in the shared history.
+    Session session;
+    session.controls.factor = 5;
+    session.controls.taps = 48;
+    session.controls.mode = mode;
+    session.cuts = RandomCuts(300, 33, 64);
+    session.firstForm = DecimationFormShared;
+    session.laterForm = DecimationFormShared;
+    session.runLength = 64;
     int requests = 0;
-    const auto planned = RunPlanned(input, mode, 64, DecimationFormShared, DecimationFormShared,
-                                    shortRuns, &requests);
+    const auto planned = RunSession(input, session, &requests);
     EXPECT_EQ(requests, 0);
+    session.runLength = kChunkLength;
     for (const DecimationForm later : {DecimationFormHistory, DecimationFormShared}) {
       SCOPED_TRACE(testing::Message()
                    << "mode " << mode << ", planned anew in " << DecimationFormName(later));
-      const auto out = RunPlanned(input, mode, lv2plugin::kChunkLength, DecimationFormShared, later,
-                                  shortRuns, &requests);
+      session.laterForm = later;
+      const auto out = RunSession(input, session, &requests);
       EXPECT_EQ(requests, 1);
       EXPECT_EQ(std::memcmp(out[0].data(), planned[0].data(), out[0].size() * 4), 0);
       EXPECT_EQ(std::memcmp(out[1].data(), planned[1].data(), out[1].size() * 4), 0);
-      for (size_t n = 0; mode == 0.0f && n < out[0].size(); ++n) {
-        const float expected = static_cast<float>(keptLeft[n / 5]);
-        ASSERT_EQ(std::memcmp(&out[0][n], &expected, sizeof expected), 0) << "sample " << n;
-      }
+      if (mode == 0.0f) ExpectHoldOfKept(out[0], keptLeft, 5);
     }
   }
 }

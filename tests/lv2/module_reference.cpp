@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 
 #include "dsp/primitive_status.h"
@@ -51,6 +52,15 @@ std::vector<float> Noise(size_t count, uint32_t seed) {
 
 std::vector<double> ToDoubles(const std::vector<float>& samples) {
   return std::vector<double>(samples.begin(), samples.end());
+}
+
+void ExpectHoldOfKept(const std::vector<float>& out, const std::vector<double>& kept,
+                      int32_t factor) {
+  for (size_t n = 0; n < out.size(); ++n) {
+    const float expected = static_cast<float>(kept[n / static_cast<size_t>(factor)]);
+    ASSERT_EQ(std::memcmp(&out[n], &expected, sizeof expected), 0)
+        << "sample " << n << ": " << out[n] << " against the module's " << expected;
+  }
 }
 
 std::vector<uint32_t> RandomCuts(size_t count, uint32_t seed, uint32_t longest) {

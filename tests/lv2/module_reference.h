@@ -20,6 +20,11 @@ std::vector<double> ModuleTaps(int32_t factor, int32_t taps);
 std::vector<float> Noise(size_t count, uint32_t seed);
 std::vector<double> ToDoubles(const std::vector<float>& samples);
 
+// Output n of "Hold" repeats kept sample n / factor, rounded once to the port's float: every
+// sample's bits, the first that differs reported as a failure.
+void ExpectHoldOfKept(const std::vector<float>& out, const std::vector<double>& kept,
+                      int32_t factor);
+
 // Run lengths 0..kMaxRun drawn from a seeded generator.
 std::vector<uint32_t> RandomCuts(size_t count, uint32_t seed, uint32_t longest);
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <thread>
 #include <tuple>
@@ -16,20 +15,6 @@
 
 namespace lv2test {
 namespace {
-
-bool SameBits(float a, float b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// Output n of "Hold" repeats kept sample n / factor, rounded once to the port's float.
-void ExpectHoldOfKept(const std::vector<float>& out, const std::vector<double>& kept,
-                      int32_t factor) {
-  for (size_t n = 0; n < out.size(); ++n) {
-    const float expected = static_cast<float>(kept[n / static_cast<size_t>(factor)]);
-    ASSERT_TRUE(SameBits(out[n], expected))
-        << "sample " << n << ": " << out[n] << " against the module's " << expected;
-  }
-}
 
 // The literal "Smooth": the kept samples zero-stuffed through the module's taps, times factor.
 std::vector<float> SmoothOfKept(const std::vector<double>& kept, int32_t factor, int32_t taps,
