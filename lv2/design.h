@@ -39,8 +39,6 @@ class Design {
   bool RunsAs(const Design& other) const;
   // Counts this design as planned for `runLength`, for one that RunsAs a design planned so.
   void PlannedFor(int32_t runLength) { key_.runLength = runLength; }
-  // Samples this design has taken since it was made (saturating).
-  int64_t SamplesRun() const { return samplesRun_; }
   // The samples it must still take before its output settles: the decimator's history, and for
   // "Smooth" the interpolator's after it, which follows only while a "Smooth" output is asked
   // for and refills its history when asked again.
@@ -98,8 +96,8 @@ class Design {
   std::vector<Chain> chains_;         // one per channel
   std::vector<double> kept_;          // [channels * kChannelStride] each one's kept samples
   std::vector<double> smoothOutput_;  // [channels * kChannelStride]
-  LastChunk last_;
-  int64_t samplesRun_ = 0;
+  LastChunk last_;                    // what the last Advance did
+  int64_t samplesRun_ = 0;            // samples taken since made (saturating), until settled
 };
 
 }  // namespace lv2plugin
