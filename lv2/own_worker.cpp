@@ -1,17 +1,10 @@
 #include "lv2/own_worker.h"
 
-#include <chrono>
+#include <cerrno>
 #include <cstring>
 #include <system_error>
 
 namespace lv2plugin {
-namespace {
-
-// How long the idle thread sleeps between looks at its queue: a design waits at most this much
-// longer than it takes, and the audio thread need not wake anyone.
-constexpr std::chrono::milliseconds kIdlePoll{1};
-
-}  // namespace
 
 bool OwnWorker::Queue::Push(uint32_t size, const void* data) {
   const uint32_t write = write_.load(std::memory_order_relaxed);
@@ -40,14 +33,18 @@ OwnWorker::OwnWorker(const LV2_Worker_Interface* worker, LV2_Handle instance)
 OwnWorker::~OwnWorker() {
   if (thread_.joinable()) {
     stopping_.store(true, std::memory_order_release);
+    sem_post(&wake_);
     thread_.join();
   }
   // An answer may ask for more work (a design replaced is retired): until both queues are empty.
   while (RunJobs() || DeliverResponses()) {
   }
+  if (wakeMade_) sem_destroy(&wake_);
 }
 
 bool OwnWorker::Start() noexcept {
+  wakeMade_ = sem_init(&wake_, 0, 0) == 0;
+  if (!wakeMade_) return false;
   try {
     thread_ = std::thread([this] { Loop(); });
   } catch (const std::system_error&) {
@@ -68,7 +65,9 @@ bool OwnWorker::DeliverResponses() noexcept {
 
 void OwnWorker::Loop() {
   while (!stopping_.load(std::memory_order_acquire)) {
-    if (!RunJobs()) std::this_thread::sleep_for(kIdlePoll);
+    // A signal handled on this thread ends the wait early; the jobs are looked at either way.
+    if (sem_wait(&wake_) != 0 && errno != EINTR) return;
+    RunJobs();
   }
 }
 
@@ -85,7 +84,9 @@ bool OwnWorker::RunJobs() {
 LV2_Worker_Status OwnWorker::ScheduleWork(LV2_Worker_Schedule_Handle handle, uint32_t size,
                                           const void* data) {
   OwnWorker* self = static_cast<OwnWorker*>(handle);
-  return self->jobs_.Push(size, data) ? LV2_WORKER_SUCCESS : LV2_WORKER_ERR_NO_SPACE;
+  if (!self->jobs_.Push(size, data)) return LV2_WORKER_ERR_NO_SPACE;
+  sem_post(&self->wake_);
+  return LV2_WORKER_SUCCESS;
 }
 
 LV2_Worker_Status OwnWorker::Respond(LV2_Worker_Respond_Handle handle, uint32_t size,

@@ -1,11 +1,13 @@
 // A worker of the plug-in's own, for hosts that offer none (lv2apply, ecasound, lv2bench): the
 // worker extension's schedule, answered on a thread it starts, so that run() never designs,
 // whatever the host. run() and the thread meet only in two queues of fixed size, each with one
-// writer and one reader: the audio thread locks, allocates and waits for nothing.
+// writer and one reader, and a semaphore that run() posts for each job it queues: the audio
+// thread locks, allocates and waits for nothing, and the thread sleeps until a job comes.
 #pragma once
 
 #include <lv2/core/lv2.h>
 #include <lv2/worker/worker.h>
+#include <semaphore.h>
 
 #include <atomic>
 #include <cstdint>
@@ -23,7 +25,7 @@ class OwnWorker {
   OwnWorker(const OwnWorker&) = delete;
   OwnWorker& operator=(const OwnWorker&) = delete;
 
-  // Starts the thread; false when it could not be started. Not in the audio thread.
+  // Starts the thread; false when it could not be started. Not in the audio thread; once.
   bool Start() noexcept;
   // The schedule the plug-in uses as a host's: schedule_work queues a job without waiting.
   const LV2_Worker_Schedule* Schedule() const { return &schedule_; }
@@ -62,6 +64,10 @@ class OwnWorker {
   LV2_Worker_Schedule schedule_;
   Queue jobs_;       // written by run(), read by the thread
   Queue responses_;  // written by the thread, read by run()
+  // Posted once for each job queued and once to stop; the thread waits on it. sem_post, from
+  // run(), neither locks nor waits.
+  sem_t wake_;
+  bool wakeMade_ = false;  // wake_ initialised, by Start
   std::atomic<bool> stopping_{false};
   std::thread thread_;
 };

@@ -33,7 +33,7 @@ LilvWorld* World();
 
 // How the host offers the worker feature.
 enum class Worker {
-  kNone,         // not at all: the plug-in designs inside run()
+  kNone,         // not at all: the plug-in designs on a thread of its own
   kBetweenRuns,  // each job runs after the run() that scheduled it, before the next run()
   kThread,       // jobs run on a thread of the host's, whenever it gets to them
 };

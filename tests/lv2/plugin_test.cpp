@@ -3,8 +3,13 @@
 // and restarts that stay finite, continuous and free of heap calls in the audio thread.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <set>
+#include <string>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -447,6 +452,53 @@ TEST(Plugin, WithoutAHostWorkerRunStillNeverTouchesTheHeap) {
   }
   EXPECT_EQ(host.AudioThreadHeapCalls(), 0);
   EXPECT_EQ(host.WorkerJobs(), 0);
+}
+
+// The ids of this process's threads.
+std::set<std::string> ThreadIds() {
+  std::set<std::string> ids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+    ids.insert(entry.path().filename().string());
+  return ids;
+}
+
+// How often thread `id` of this process has gone to sleep (its voluntary context switches).
+long SleepsOf(const std::string& id) {
+  std::ifstream status("/proc/self/task/" + id + "/status");
+  const std::string key = "voluntary_ctxt_switches:";
+  for (std::string line; std::getline(status, line);) {
+    if (line.compare(0, key.size(), key) == 0) return std::stol(line.substr(key.size()));
+  }
+  return -1;
+}
+
+// An idle instance in a host without a worker costs nothing: the thread it starts sleeps until
+// run() has a job for it, then makes the design.
+TEST(Plugin, WithoutAHostWorkerItsThreadSleepsUntilThereIsWork) {
+  const std::set<std::string> before = ThreadIds();
+  PluginHost host(kStereoUri, Worker::kNone);
+  ASSERT_TRUE(host.IsLoaded());
+  host.Activate();
+  host.Run(64);
+  std::vector<std::string> started;
+  for (const std::string& id : ThreadIds()) {
+    if (before.count(id) == 0) started.push_back(id);
+  }
+  ASSERT_FALSE(started.empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // for it to reach its wait
+  std::vector<long> first;
+  for (const std::string& id : started)
+    first.push_back(SleepsOf(id));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  for (size_t t = 0; t < started.size(); ++t)
+    EXPECT_EQ(SleepsOf(started[t]), first[t]) << "thread " << started[t] << " woke while idle";
+
+  host.Set("factor", 5.0f);
+  for (int run = 0; run < 100000 && host.Get("rate") != 48000.0f / 5; ++run) {
+    host.Run(64);
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(host.Get("rate"), 48000.0f / 5);
 }
 
 // With fixed controls, as lv2apply and ecasound set them before activating, a host without a
