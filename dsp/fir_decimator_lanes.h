@@ -475,12 +475,8 @@ class SteadySharedPasses {
       for (int g = 0; g < kSlots; ++g)
         acc[s][g] = Lanes::Zero();
     }
-    // Up to the stretch where the last group of the job ends: the group of the last output,
-    // or, when the pass's second strand holds it, the first strand's last.
-    const int32_t last = job_.count - 1;
-    const int32_t lastGroup = last % kPassOutputs / kWidth;
-    const int32_t stretches =
-        last / kPassOutputs * kGroups + kGroups + (lastGroup < kSlots ? lastGroup : kSlots - 1);
+    // Up to the stretch where the last pass's last slot ends.
+    const int32_t stretches = job_.count / kPassOutputs * kGroups + kSlots - 1;
     for (int32_t b = 0; b < stretches; ++b)
       Dispatch(std::make_integer_sequence<int, kGroups>(), acc, b);
   }
