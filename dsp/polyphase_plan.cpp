@@ -260,15 +260,15 @@ bool TimeCandidates(const Candidates& c, Trial t, uint64_t (&fastest)[kMaxCandid
 // nothing could be timed.
 DecimatorLayout FastestOf(const Candidates& c, const Trial* trials, int32_t trialCount) {
   uint64_t ticks[kMaxTrials][kMaxCandidates];
-  uint64_t least[kMaxTrials];
   for (int32_t j = 0; j < trialCount; ++j) {
     if (!TimeCandidates(c, trials[j], ticks[j])) return c.layouts[0];
-    least[j] = *std::min_element(ticks[j], ticks[j] + c.count);
   }
+  const uint64_t leastWhole =
+      trialCount > 1 ? *std::min_element(ticks[1], ticks[1] + c.count) : kNotTried;
   int32_t best = -1;
   for (int32_t i = 0; i < c.count; ++i) {
     if (ticks[0][i] == kNotTried) continue;
-    if (trialCount > 1 && ticks[1][i] / kMostSlowdownAtWholeBlocks > least[1]) continue;
+    if (trialCount > 1 && ticks[1][i] / kMostSlowdownAtWholeBlocks > leastWhole) continue;
     if (best < 0 || ticks[0][i] < ticks[0][best]) best = i;
   }
   return c.layouts[best < 0 ? 0 : best];
