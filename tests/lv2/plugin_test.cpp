@@ -434,6 +434,16 @@ TEST(Plugin, ActivateStartsFromSilence) {
   }
 }
 
+// Runs of 64 frames, the plug-in's own thread given the processor after each, until the rate
+// port reads `rate`, which it does once that thread has made the design; fails if it never does.
+void ExpectRateAfterRuns(PluginHost& host, float rate) {
+  for (int run = 0; run < 100000 && host.Get("rate") != rate; ++run) {
+    host.Run(64);
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(host.Get("rate"), rate);
+}
+
 // Without a host worker the plug-in designs on a thread of its own: run() still makes no heap
 // call (the counter sees the worker's allocations on the test's thread when it runs jobs there),
 // and a change takes effect once that thread has made it.
@@ -444,11 +454,7 @@ TEST(Plugin, WithoutAHostWorkerRunStillNeverTouchesTheHeap) {
   for (const float factor : {8.0f, 3.0f}) {
     host.Set("factor", factor);
     host.Set("taps", 1000.0f + factor);
-    for (int run = 0; run < 100000 && host.Get("rate") != 48000.0f / factor; ++run) {
-      host.Run(64);
-      std::this_thread::yield();
-    }
-    EXPECT_EQ(host.Get("rate"), 48000.0f / factor);
+    ExpectRateAfterRuns(host, 48000.0f / factor);
   }
   EXPECT_EQ(host.AudioThreadHeapCalls(), 0);
   EXPECT_EQ(host.WorkerJobs(), 0);
@@ -495,11 +501,7 @@ TEST(Plugin, WithoutAHostWorkerItsThreadSleepsUntilThereIsWork) {
     EXPECT_LE(SleepsOf(started[t]), first[t] + 1) << "thread " << started[t] << " woke while idle";
 
   host.Set("factor", 5.0f);
-  for (int run = 0; run < 100000 && host.Get("rate") != 48000.0f / 5; ++run) {
-    host.Run(64);
-    std::this_thread::yield();
-  }
-  EXPECT_EQ(host.Get("rate"), 48000.0f / 5);
+  ExpectRateAfterRuns(host, 48000.0f / 5);
 }
 
 // With fixed controls, as lv2apply and ecasound set them before activating, a host without a
