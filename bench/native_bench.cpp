@@ -184,8 +184,8 @@ void RegisterForcedForms(const DecimationCase& c) {
   for (FirDecimatorWidth width :
        {FirDecimatorWidthSse2, FirDecimatorWidthAvx2, FirDecimatorWidthAvx512}) {
     if (!FirDecimatorWidthAvailable(width)) continue;
-    for (DecimationForm form :
-         {DecimationFormHistory, DecimationFormShared, DecimationFormRunningSums}) {
+    for (DecimationForm form : {DecimationFormHistory, DecimationFormShared,
+                                DecimationFormRunningSums, DecimationFormLinear}) {
       const std::string runner =
           std::string("forced_") + DecimationFormName(form) + "_" + DecimationWidthName(width);
       Register(runner, c, DecimationChoice{form, width});

@@ -75,9 +75,10 @@ def i686_width(path):
 
 
 WIDTH_NAMES = {2: "SSE2", 4: "AVX2", 8: "AVX-512"}
-FORM_NAMES = {1: "history", 2: "shared", 3: "running"}
+FORM_NAMES = {1: "history", 2: "shared", 3: "running", 4: "linear"}
+FORMS = tuple(FORM_NAMES.values())
 FORCED = [(form, width) for width in ("sse2", "avx2", "avx512")
-          for form in ("history", "shared", "running")]
+          for form in FORMS]
 
 
 class Bounds:
@@ -394,7 +395,7 @@ def goals(r, limits, clock, latency, straddling, aligned, bounds):
 
     def widest_fraction(c):
         # The fastest form at the widest width, forced.
-        rates = [r.rate(f"forced_{form}_{name}", *c) for form in ("history", "shared", "running")]
+        rates = [r.rate(f"forced_{form}_{name}", *c) for form in FORMS]
         rates = [x for x in rates if x is not None]
         return ratio(tap_outputs(max(rates), c[0], c[1]), limits[widest]) if rates else None
 

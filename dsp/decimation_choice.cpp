@@ -16,6 +16,7 @@ constexpr Name kNames[] = {
     {"history", DecimationFormHistory, FirDecimatorWidthWidest},
     {"shared", DecimationFormShared, FirDecimatorWidthWidest},
     {"running", DecimationFormRunningSums, FirDecimatorWidthWidest},
+    {"linear", DecimationFormLinear, FirDecimatorWidthWidest},
     {"sse2", DecimationFormChosen, FirDecimatorWidthSse2},
     {"avx2", DecimationFormChosen, FirDecimatorWidthAvx2},
     {"avx512", DecimationFormChosen, FirDecimatorWidthAvx512},
@@ -71,7 +72,7 @@ DecimationChoice EnvironmentDecimationChoice() {
 }
 
 DecimationForm SelectDecimationForm(DecimationForm form) {
-  const bool known = form >= DecimationFormChosen && form <= DecimationFormRunningSums;
+  const bool known = form >= DecimationFormChosen && form <= DecimationFormLinear;
   if (known) forcedForm.store(form, std::memory_order_relaxed);
   return DecimationFormForced();
 }

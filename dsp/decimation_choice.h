@@ -8,8 +8,8 @@
 //
 // The environment variable VANTRELL_DECIMATION, read once per process before the first choice,
 // forces them from outside: a form, a width, or both separated by a comma, for example
-// "shared,avx512", "running" or "avx2". Forms: history, shared, running; widths: sse2, avx2,
-// avx512. An unreadable value forces nothing; a width the processor lacks becomes the widest
+// "shared,avx512", "running" or "avx2". Forms: history, shared, running, linear; widths: sse2,
+// avx2, avx512. An unreadable value forces nothing; a width the processor lacks becomes the widest
 // it has, as SelectFirDecimatorWidth does. SelectDecimationForm and SelectFirDecimatorWidth
 // override it.
 
@@ -23,6 +23,7 @@ enum DecimationForm : int32_t {
   DecimationFormHistory = 1,      // the samples in polyphase form, each output summed whole
   DecimationFormShared = 2,       // the same, each sample vector loaded once for several outputs
   DecimationFormRunningSums = 3,  // each output's sum carried as its samples arrive
+  DecimationFormLinear = 4,       // the samples as they came, each output summed whole
 };
 
 // A form and a width as VANTRELL_DECIMATION names them; Chosen and Widest force nothing.
@@ -46,8 +47,8 @@ DecimationForm SelectDecimationForm(DecimationForm form);
 // The form forced now, or DecimationFormChosen.
 DecimationForm DecimationFormForced();
 
-// The names VANTRELL_DECIMATION reads: "history", "shared", "running" ("chosen" for any other
-// value); "sse2", "avx2", "avx512" ("widest" for any other).
+// The names VANTRELL_DECIMATION reads: "history", "shared", "running", "linear" ("chosen" for
+// any other value); "sse2", "avx2", "avx512" ("widest" for any other).
 const char* DecimationFormName(DecimationForm form);
 const char* DecimationWidthName(FirDecimatorWidth width);
 

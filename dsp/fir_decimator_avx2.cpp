@@ -65,4 +65,5 @@ const DecimationKernels Avx2Kernels = {Avx2Lanes::kWidth,
                                        DecimateFromHistory<Avx2Lanes>,
                                        DecimateFromHistoryPair<Avx2Lanes>,
                                        DecimateFromHistoryShared<Avx2Lanes>,
-                                       AdvanceRunningSums<Avx2Lanes>};
+                                       AdvanceRunningSums<Avx2Lanes>,
+                                       DecimateFromSamples<Avx2Lanes>};

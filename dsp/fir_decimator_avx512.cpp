@@ -78,4 +78,5 @@ const DecimationKernels Avx512Kernels = {Avx512Lanes::kWidth,
                                          DecimateFromHistory<Avx512Lanes>,
                                          DecimateFromHistoryPair<Avx512Lanes>,
                                          DecimateFromHistoryShared<Avx512Lanes>,
-                                         AdvanceRunningSums<Avx512Lanes>};
+                                         AdvanceRunningSums<Avx512Lanes>,
+                                         DecimateFromSamples<Avx512Lanes>};

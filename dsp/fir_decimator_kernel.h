@@ -72,6 +72,18 @@ struct RunningJob {
   int32_t groups;      // groups to advance, > 0
 };
 
+// The outputs read from the samples as they came, for factors so large that a block holds few
+// outputs and each sample meets few of them: tap i of output k is samples[k * factor + i].
+struct LinearJob {
+  const double* taps;     // [size: tapCount] reversed, as FirState keeps them
+  int32_t tapCount;       // N >= 1
+  const double* samples;  // output 0's window, oldest sample first; readable (not necessarily
+                          // written) up to width - 1 doubles past the last output's window
+  int32_t factor;         // > 0
+  int32_t count;          // outputs to write, > 0
+  double* dst;            // [size: count]
+};
+
 // Splits a run's samples into the phases (see PolyphaseSplitJob).
 using PolyphaseSplit = void (*)(const PolyphaseSplitJob& job);
 
@@ -86,6 +98,7 @@ struct DecimationKernels {
   void (*fromHistoryPair)(const PhasePairJob& job);
   void (*fromHistoryShared)(const SharedPhaseJob& job);
   void (*runningSums)(const RunningJob& job);
+  void (*fromSamples)(const LinearJob& job);
 };
 
 // Two lanes of 128 bits; SSE2 is the baseline of both builds.

@@ -371,6 +371,50 @@ struct RunningPass {
   }
 };
 
+// One pass over outputs firstOutput .. firstOutput + Groups * kWidth - 1 (fewer in the last
+// group of the job) read from the samples as they came (see LinearJob): every kWidth taps, each
+// group's windows are loaded as the rows of a matrix and turned into its columns, one a tap, so
+// that each output stays in its own lane and order. Lanes past the job's end repeat its last
+// output and are not stored.
+template <class Lanes, int Groups>
+struct LinearPass {
+  using Vector = typename Lanes::Vector;
+  static constexpr int kWidth = Lanes::kWidth;
+
+  static void Run(const LinearJob& job, int32_t firstOutput) {
+    const double* rows[Groups][kWidth];
+    for (int g = 0; g < Groups; ++g) {
+      for (int l = 0; l < kWidth; ++l) {
+        const int32_t output = firstOutput + g * kWidth + l;
+        rows[g][l] =
+            job.samples + int64_t{output < job.count ? output : job.count - 1} * job.factor;
+      }
+    }
+    Vector acc[Groups];
+    for (int g = 0; g < Groups; ++g)
+      acc[g] = Lanes::Zero();
+    int32_t i = 0;
+    for (; i + kWidth <= job.tapCount; i += kWidth)
+      AddColumns(job, rows, i, kWidth, acc);
+    // The last taps; the columns past the windows' ends are read but not added.
+    if (i < job.tapCount) AddColumns(job, rows, i, job.tapCount - i, acc);
+    StoreGroups<Lanes, Groups>(acc, firstOutput, job.count, job.dst);
+  }
+
+  // Taps i .. i + taps - 1 of every group, from the columns of its windows' samples i on.
+  static void AddColumns(const LinearJob& job, const double* const (&rows)[Groups][kWidth],
+                         int32_t i, int32_t taps, Vector (&acc)[Groups]) {
+    Vector columns[Groups][kWidth];
+    for (int g = 0; g < Groups; ++g)
+      Lanes::LoadColumns(rows[g], i, columns[g]);
+    for (int c = 0; c < kWidth && c < taps; ++c) {
+      const Vector tap = Lanes::Broadcast(job.taps + i + c);
+      for (int g = 0; g < Groups; ++g)
+        acc[g] = Lanes::Add(acc[g], Lanes::Mul(tap, columns[g][c]));
+    }
+  }
+};
+
 // The outputs a job writes; for running sums, the lanes of its groups.
 template <class Lanes>
 int32_t OutputsOf(const PhaseJob& job) {
@@ -379,6 +423,10 @@ int32_t OutputsOf(const PhaseJob& job) {
 template <class Lanes>
 int32_t OutputsOf(const PhasePairJob& job) {
   return job.first.count;
+}
+template <class Lanes>
+int32_t OutputsOf(const LinearJob& job) {
+  return job.count;
 }
 template <class Lanes>
 int32_t OutputsOf(const RunningJob& job) {
@@ -577,6 +625,13 @@ void DecimateFromHistoryShared(const SharedPhaseJob& job) {
 template <class Lanes>
 void AdvanceRunningSums(const RunningJob& job) {
   RunPasses<RunningPass, Lanes, Lanes::kPhaseGroups>(job);
+}
+
+// Two groups a pass: each tap's columns cost more shuffles than its two additions, so more
+// groups would wait on the shuffles rather than on the adder.
+template <class Lanes>
+void DecimateFromSamples(const LinearJob& job) {
+  RunPasses<LinearPass, Lanes, 2>(job);
 }
 
 // Splits a stretch of samples into the polyphase history (see PolyphaseSplitJob). Stretches of

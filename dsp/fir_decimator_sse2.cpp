@@ -58,4 +58,5 @@ const DecimationKernels Sse2Kernels = {Sse2Lanes::kWidth,
                                        DecimateFromHistory<Sse2Lanes>,
                                        DecimateFromHistoryPair<Sse2Lanes>,
                                        DecimateFromHistoryShared<Sse2Lanes>,
-                                       AdvanceRunningSums<Sse2Lanes>};
+                                       AdvanceRunningSums<Sse2Lanes>,
+                                       DecimateFromSamples<Sse2Lanes>};

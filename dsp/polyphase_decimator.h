@@ -4,8 +4,8 @@
 // A lowpass FIR and a subsampling by an integer factor as one object that owns everything a
 // stream needs: one copy of the taps and the stream's history, kept in polyphase form (the
 // samples split into polyphase components by their position in the factor, the layout the
-// vector kernels read), so that each run only splits its own new samples and computes the
-// outputs it keeps.
+// vector kernels read) or, where the factor is large, as the samples came, so that each run
+// only takes in its own new samples and computes the outputs it keeps.
 //
 // The outputs are exactly those of FirFilterOne over every sample followed by Subsample from
 // phase 0, carried from run to run: output k is the filtered sample at stream index k * factor,
@@ -22,8 +22,8 @@
 struct PolyphaseDecimator;
 
 // Builds a decimator with a silent history whose next output is the next run's first sample.
-// Its form (the samples in polyphase form, read plainly or shared, or each output's running
-// sum) and its vector width are the ones forced (VANTRELL_DECIMATION, SelectDecimationForm and
+// Its form (the samples in polyphase form, read plainly or shared; each output's running sum;
+// or the samples as they came) and its vector width are the ones forced (VANTRELL_DECIMATION, SelectDecimationForm and
 // SelectFirDecimatorWidth: dsp/decimation_choice.h), or else the fastest on this processor for
 // blocks of maxBlockLength among those within the memory bound below: each candidate is timed
 // on blocks of that length (halved while one holds more than 262,144 multiply-adds) for some

@@ -34,10 +34,12 @@ struct PolyphaseDecimator {
   int32_t tapPadding;  // running sums: zero taps before and after each phase's taps
   // The history: the samples, [size: phaseCount * phaseStride];
   // running sums: the ring of groups of running sums, [size: phaseStride * width], where group
-  // g (outputs g * width .. g * width + width - 1) lies in slot g % phaseStride.
+  // g (outputs g * width .. g * width + width - 1) lies in slot g % phaseStride;
+  // the linear form: the samples in one row, [size: phaseStride + width - 1].
   double* stream;
-  int32_t phaseCount;   // kept phases, min(factor, N); or 0 for running sums
-  int32_t phaseStride;  // rows each phase holds; or the ring's slots, a power of two
+  int32_t phaseCount;   // kept phases, min(factor, N); or 0 for running sums and the row
+  int32_t phaseStride;  // rows each phase holds; the ring's slots, a power of two; or the
+                        // samples the row holds
   int32_t reachRows;    // (tapCount - 1) / factor
   int32_t reachPhase;   // (tapCount - 1) % factor
   // Where the stream stands: the next output is the filtered sample at stream index
@@ -45,7 +47,7 @@ struct PolyphaseDecimator {
   int64_t nextOutput;
   int32_t phase;
   // The history: the row at the front of each phase. Running sums: how many groups' windows
-  // have started, their sums cleared.
+  // have started, their sums cleared. The row: N - 1 past the stream index of its first sample.
   int64_t firstRow;
 };
 
@@ -73,6 +75,7 @@ struct PolyphaseForm {
 extern const PolyphaseForm HistoryForm;
 extern const PolyphaseForm SharedHistoryForm;
 extern const PolyphaseForm RunningSumsForm;
+extern const PolyphaseForm LinearForm;
 
 // The window index (stream index + tapCount - 1) of the next sample, as a row and a phase.
 struct WindowPlace {

@@ -67,6 +67,18 @@ void SizeRunningSums(int64_t tapCount, int64_t factor, int64_t maxBlockLength, i
   layout->streamDoubles = layout->phaseStride * width;
 }
 
+// The row: the samples of one window and one run, width - 1 doubles more for the kernel's last
+// columns, and what the memory budget leaves besides as room for more runs between moves, each
+// of which copies at most the samples of one window.
+void SizeRow(int64_t tapCount, int64_t maxBlockLength, int64_t width, DecimatorLayout* layout) {
+  layout->tapDoubles = tapCount;
+  layout->phaseCount = 0;
+  const int64_t least = tapCount - 1 + maxBlockLength;
+  const int64_t spare = Budget(tapCount, maxBlockLength) - tapCount - least - (width - 1);
+  layout->phaseStride = least + (spare > 0 ? spare : 0);
+  layout->streamDoubles = layout->phaseStride + width - 1;
+}
+
 DecimatorLayout LayoutOf(const PolyphaseForm& form, const DecimationKernels& kernels,
                          int64_t tapCount, int64_t factor, int64_t maxBlockLength) {
   DecimatorLayout layout{};
@@ -74,6 +86,8 @@ DecimatorLayout LayoutOf(const PolyphaseForm& form, const DecimationKernels& ker
   layout.kernels = &kernels;
   if (&form == &RunningSumsForm) {
     SizeRunningSums(tapCount, factor, maxBlockLength, kernels.width, &layout);
+  } else if (&form == &LinearForm) {
+    SizeRow(tapCount, maxBlockLength, kernels.width, &layout);
   } else {
     // The shared kernel reads tap i at (i % widthFactor) * tapStride + i / widthFactor.
     const int64_t widthFactor = kernels.width * factor;
@@ -92,7 +106,7 @@ bool Fits(const DecimatorLayout& layout) {
 }
 
 // Forms times widths.
-constexpr int kMaxCandidates = 9;
+constexpr int kMaxCandidates = 12;
 
 struct Candidates {
   DecimatorLayout layouts[kMaxCandidates];
@@ -112,7 +126,8 @@ Candidates CandidatesFor(int64_t tapCount, int64_t factor, int64_t maxBlockLengt
                                                : kernels->width > widest) {
       continue;
     }
-    for (const PolyphaseForm* form : {&HistoryForm, &SharedHistoryForm, &RunningSumsForm}) {
+    for (const PolyphaseForm* form :
+         {&HistoryForm, &SharedHistoryForm, &RunningSumsForm, &LinearForm}) {
       if (forcedForm != DecimationFormChosen && form->name != forcedForm) continue;
       const DecimatorLayout layout = LayoutOf(*form, *kernels, tapCount, factor, maxBlockLength);
       const bool inBudget =

@@ -16,6 +16,7 @@ TEST(DecimationChoice, ReadsAFormAWidthOrBoth) {
       {"history", DecimationFormHistory, FirDecimatorWidthWidest},
       {"shared,avx512", DecimationFormShared, FirDecimatorWidthAvx512},
       {"avx2,running", DecimationFormRunningSums, FirDecimatorWidthAvx2},
+      {"linear,sse2", DecimationFormLinear, FirDecimatorWidthSse2},
       {"sse2", DecimationFormChosen, FirDecimatorWidthSse2},
   };
   for (const auto& c : cases) {
@@ -27,8 +28,7 @@ TEST(DecimationChoice, ReadsAFormAWidthOrBoth) {
 }
 
 TEST(DecimationChoice, NamesEachFormAndWidthAsItIsRead) {
-  for (DecimationForm form :
-       {DecimationFormHistory, DecimationFormShared, DecimationFormRunningSums}) {
+  for (DecimationForm form : testing_support::ForcedForms()) {
     DecimationChoice choice{};
     ASSERT_TRUE(ParseDecimationChoice(DecimationFormName(form), &choice));
     EXPECT_EQ(choice.form, form);

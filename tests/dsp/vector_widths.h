@@ -22,7 +22,8 @@ inline std::vector<FirDecimatorWidth> AvailableWidths() {
 
 // Every form a polyphase decimator can be forced to.
 inline std::vector<DecimationForm> ForcedForms() {
-  return {DecimationFormHistory, DecimationFormShared, DecimationFormRunningSums};
+  return {DecimationFormHistory, DecimationFormShared, DecimationFormRunningSums,
+          DecimationFormLinear};
 }
 
 // Form and width chosen freely again.
