@@ -66,4 +66,5 @@ const DecimationKernels Avx2Kernels = {Avx2Lanes::kWidth,
                                        DecimateFromHistoryPair<Avx2Lanes>,
                                        DecimateFromHistoryShared<Avx2Lanes>,
                                        AdvanceRunningSums<Avx2Lanes>,
-                                       DecimateFromSamples<Avx2Lanes>};
+                                       DecimateFromSamples<Avx2Lanes>,
+                                       DecimateFromSamplesPair<Avx2Lanes>};

@@ -79,4 +79,5 @@ const DecimationKernels Avx512Kernels = {Avx512Lanes::kWidth,
                                          DecimateFromHistoryPair<Avx512Lanes>,
                                          DecimateFromHistoryShared<Avx512Lanes>,
                                          AdvanceRunningSums<Avx512Lanes>,
-                                         DecimateFromSamples<Avx512Lanes>};
+                                         DecimateFromSamples<Avx512Lanes>,
+                                         DecimateFromSamplesPair<Avx512Lanes>};

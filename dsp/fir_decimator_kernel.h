@@ -84,6 +84,13 @@ struct LinearJob {
   double* dst;            // [size: count]
 };
 
+// Two streams' LinearJobs by the same taps side by side, as PhasePairJob pairs the history's.
+struct LinearPairJob {
+  LinearJob first;              // the first stream, whose taps both read
+  const double* secondSamples;  // the second's output 0's window, laid out as first.samples
+  double* secondDst;            // [size: first.count]
+};
+
 // Splits a run's samples into the phases (see PolyphaseSplitJob).
 using PolyphaseSplit = void (*)(const PolyphaseSplitJob& job);
 
@@ -99,6 +106,7 @@ struct DecimationKernels {
   void (*fromHistoryShared)(const SharedPhaseJob& job);
   void (*runningSums)(const RunningJob& job);
   void (*fromSamples)(const LinearJob& job);
+  void (*fromSamplesPair)(const LinearPairJob& job);
 };
 
 // Two lanes of 128 bits; SSE2 is the baseline of both builds.

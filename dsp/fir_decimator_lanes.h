@@ -372,46 +372,68 @@ struct RunningPass {
 };
 
 // One pass over outputs firstOutput .. firstOutput + Groups * kWidth - 1 (fewer in the last
-// group of the job) read from the samples as they came (see LinearJob): every kWidth taps, each
-// group's windows are loaded as the rows of a matrix and turned into its columns, one a tap, so
-// that each output stays in its own lane and order. Lanes past the job's end repeat its last
-// output and are not stored.
-template <class Lanes, int Groups>
-struct LinearPass {
+// group of the job) of each of kStreams streams decimated by the job's taps, read from the
+// samples as they came (see LinearJob): every kWidth taps, each group's windows are loaded as
+// the rows of a matrix and turned into its columns, one a tap, so that each output stays in
+// its own lane and order. Lanes past the job's end repeat its last output and are not stored.
+template <class Lanes, int Groups, int kStreams>
+struct LinearStreamsPass {
   using Vector = typename Lanes::Vector;
   static constexpr int kWidth = Lanes::kWidth;
+  static constexpr int kGroups = Groups * kStreams;  // stream s's group g is s * Groups + g
 
-  static void Run(const LinearJob& job, int32_t firstOutput) {
-    const double* rows[Groups][kWidth];
-    for (int g = 0; g < Groups; ++g) {
-      for (int l = 0; l < kWidth; ++l) {
-        const int32_t output = firstOutput + g * kWidth + l;
-        rows[g][l] =
-            job.samples + int64_t{output < job.count ? output : job.count - 1} * job.factor;
+  static void Run(const LinearJob& job, const double* const (&samples)[kStreams],
+                  double* const (&dst)[kStreams], int32_t firstOutput) {
+    const double* rows[kGroups][kWidth];
+    for (int s = 0; s < kStreams; ++s) {
+      for (int g = 0; g < Groups; ++g) {
+        for (int l = 0; l < kWidth; ++l) {
+          const int32_t output = firstOutput + g * kWidth + l;
+          rows[s * Groups + g][l] =
+              samples[s] + int64_t{output < job.count ? output : job.count - 1} * job.factor;
+        }
       }
     }
-    Vector acc[Groups];
-    for (int g = 0; g < Groups; ++g)
+    Vector acc[kGroups];
+    for (int g = 0; g < kGroups; ++g)
       acc[g] = Lanes::Zero();
     int32_t i = 0;
     for (; i + kWidth <= job.tapCount; i += kWidth)
       AddColumns(job, rows, i, kWidth, acc);
     // The last taps; the columns past the windows' ends are read but not added.
     if (i < job.tapCount) AddColumns(job, rows, i, job.tapCount - i, acc);
-    StoreGroups<Lanes, Groups>(acc, firstOutput, job.count, job.dst);
+    for (int s = 0; s < kStreams; ++s)
+      StoreGroups<Lanes, Groups>(acc + s * Groups, firstOutput, job.count, dst[s]);
   }
 
   // Taps i .. i + taps - 1 of every group, from the columns of its windows' samples i on.
-  static void AddColumns(const LinearJob& job, const double* const (&rows)[Groups][kWidth],
-                         int32_t i, int32_t taps, Vector (&acc)[Groups]) {
-    Vector columns[Groups][kWidth];
-    for (int g = 0; g < Groups; ++g)
+  static void AddColumns(const LinearJob& job, const double* const (&rows)[kGroups][kWidth],
+                         int32_t i, int32_t taps, Vector (&acc)[kGroups]) {
+    Vector columns[kGroups][kWidth];
+    for (int g = 0; g < kGroups; ++g)
       Lanes::LoadColumns(rows[g], i, columns[g]);
     for (int c = 0; c < kWidth && c < taps; ++c) {
       const Vector tap = Lanes::Broadcast(job.taps + i + c);
-      for (int g = 0; g < Groups; ++g)
+      for (int g = 0; g < kGroups; ++g)
         acc[g] = Lanes::Add(acc[g], Lanes::Mul(tap, columns[g][c]));
     }
+  }
+};
+
+// A linear pass of one stream's job.
+template <class Lanes, int Groups>
+struct LinearPass {
+  static void Run(const LinearJob& job, int32_t firstOutput) {
+    LinearStreamsPass<Lanes, Groups, 1>::Run(job, {job.samples}, {job.dst}, firstOutput);
+  }
+};
+
+// A linear pass of both streams of a pair.
+template <class Lanes, int Groups>
+struct LinearPairPass {
+  static void Run(const LinearPairJob& pair, int32_t firstOutput) {
+    LinearStreamsPass<Lanes, Groups, 2>::Run(pair.first, {pair.first.samples, pair.secondSamples},
+                                             {pair.first.dst, pair.secondDst}, firstOutput);
   }
 };
 
@@ -427,6 +449,10 @@ int32_t OutputsOf(const PhasePairJob& job) {
 template <class Lanes>
 int32_t OutputsOf(const LinearJob& job) {
   return job.count;
+}
+template <class Lanes>
+int32_t OutputsOf(const LinearPairJob& job) {
+  return job.first.count;
 }
 template <class Lanes>
 int32_t OutputsOf(const RunningJob& job) {
@@ -632,6 +658,12 @@ void AdvanceRunningSums(const RunningJob& job) {
 template <class Lanes>
 void DecimateFromSamples(const LinearJob& job) {
   RunPasses<LinearPass, Lanes, 2>(job);
+}
+
+// One group of each stream a pass, which keeps as many accumulators as one stream's.
+template <class Lanes>
+void DecimateFromSamplesPair(const LinearPairJob& job) {
+  RunPasses<LinearPairPass, Lanes, 1>(job);
 }
 
 // Splits a stretch of samples into the polyphase history (see PolyphaseSplitJob). Stretches of

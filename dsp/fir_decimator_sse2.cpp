@@ -59,4 +59,5 @@ const DecimationKernels Sse2Kernels = {Sse2Lanes::kWidth,
                                        DecimateFromHistoryPair<Sse2Lanes>,
                                        DecimateFromHistoryShared<Sse2Lanes>,
                                        AdvanceRunningSums<Sse2Lanes>,
-                                       DecimateFromSamples<Sse2Lanes>};
+                                       DecimateFromSamples<Sse2Lanes>,
+                                       DecimateFromSamplesPair<Sse2Lanes>};

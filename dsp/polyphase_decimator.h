@@ -23,13 +23,13 @@ struct PolyphaseDecimator;
 
 // Builds a decimator with a silent history whose next output is the next run's first sample.
 // Its form (the samples in polyphase form, read plainly or shared; each output's running sum;
-// or the samples as they came) and its vector width are the ones forced (VANTRELL_DECIMATION, SelectDecimationForm and
-// SelectFirDecimatorWidth: dsp/decimation_choice.h), or else the fastest on this processor for
-// blocks of maxBlockLength among those within the memory bound below: each candidate is timed
-// on blocks of that length (halved while one holds more than 262,144 multiply-adds) for some
-// microseconds, about a millisecond in all at a thousand taps, once per process for the same
-// arguments; filters too long to time take the widest width's shared history. Every choice
-// gives the same bits.
+// or the samples as they came) and its vector width are the ones forced (VANTRELL_DECIMATION,
+// SelectDecimationForm and SelectFirDecimatorWidth: dsp/decimation_choice.h), or else the fastest
+// on this processor for blocks of maxBlockLength among those within the memory bound below: each
+// candidate is timed on blocks of that length (halved while one holds more than 262,144
+// multiply-adds) for some microseconds, about a millisecond in all at a thousand taps, once per
+// process for the same arguments; filters too long to time take the widest width's shared history.
+// Every choice gives the same bits.
 //   decimator:      written with the new handle on success, untouched otherwise
 //   taps:           [size: tapCount] in designed order, read only during the call
 //   tapCount:       N >= 1

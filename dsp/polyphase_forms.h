@@ -90,6 +90,12 @@ inline WindowPlace NextSampleWindow(const PolyphaseDecimator& d) {
   return {d.nextOutput + d.reachRows - 1, d.reachPhase - d.phase + d.factor};
 }
 
+// Whether the two streams lie alike and hold the same taps, so that one pass over both gives
+// each the outputs it would have alone; for the forms that pair, whose taps lie in order. Taps
+// never change once placed, so the taps are compared once for the same partner, whose serial no
+// later decimator takes.
+bool SameStreamsAndTaps(PolyphaseDecimator* first, const PolyphaseDecimator& second);
+
 // The history's part, which both of its forms share: the rows before the first sample cleared;
 // a piece's samples split into the phases, the rows moved to the front first where they would
 // pass the end. Returns phase 0 of the piece's first output's row.

@@ -59,10 +59,22 @@ void DecimateFromHistory(PolyphaseDecimator* d, const double* src, int32_t count
       PhaseJob{d->taps, d->tapCount, phases, d->phaseStride, d->factor, outputs, dst});
 }
 
-// Whether the two histories lie alike and hold the same taps, so that one pass over both
-// gives each the outputs it would have alone. Taps never change once placed, so the taps are
-// compared once for the same partner, whose serial no later decimator takes.
-bool SameHistories(PolyphaseDecimator* first, const PolyphaseDecimator& second) {
+bool DecimatePairFromHistory(PolyphaseDecimator* first, PolyphaseDecimator* second,
+                             const double* firstSrc, const double* secondSrc, int32_t count,
+                             int32_t outputs, double* firstDst, double* secondDst) {
+  if (!SameStreamsAndTaps(first, *second)) return false;
+  const double* firstPhases = TakeIntoHistory(first, firstSrc, count);
+  const double* secondPhases = TakeIntoHistory(second, secondSrc, count);
+  if (outputs == 0) return true;
+  const PhaseJob job{first->taps,   first->tapCount, firstPhases, first->phaseStride,
+                     first->factor, outputs,         firstDst};
+  first->kernels->fromHistoryPair(PhasePairJob{job, secondPhases, secondDst});
+  return true;
+}
+
+}  // namespace
+
+bool SameStreamsAndTaps(PolyphaseDecimator* first, const PolyphaseDecimator& second) {
   if (first->tapCount != second.tapCount || first->phaseStride != second.phaseStride ||
       first->firstRow != second.firstRow || first->nextOutput != second.nextOutput) {
     return false;
@@ -75,21 +87,6 @@ bool SameHistories(PolyphaseDecimator* first, const PolyphaseDecimator& second) 
   first->sameTapsAs = second.serial;
   return true;
 }
-
-bool DecimatePairFromHistory(PolyphaseDecimator* first, PolyphaseDecimator* second,
-                             const double* firstSrc, const double* secondSrc, int32_t count,
-                             int32_t outputs, double* firstDst, double* secondDst) {
-  if (!SameHistories(first, *second)) return false;
-  const double* firstPhases = TakeIntoHistory(first, firstSrc, count);
-  const double* secondPhases = TakeIntoHistory(second, secondSrc, count);
-  if (outputs == 0) return true;
-  const PhaseJob job{first->taps,   first->tapCount, firstPhases, first->phaseStride,
-                     first->factor, outputs,         firstDst};
-  first->kernels->fromHistoryPair(PhasePairJob{job, secondPhases, secondDst});
-  return true;
-}
-
-}  // namespace
 
 // Only the rows before the first sample: every other row is written before an output reads
 // it, and a block from a host that announces a huge one is not touched all over.

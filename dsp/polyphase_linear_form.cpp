@@ -19,8 +19,8 @@ void ClearLinear(PolyphaseDecimator* d) {
   std::memset(d->stream, 0, sizeof(double) * static_cast<size_t>(d->tapCount - 1));
 }
 
-void DecimateLinear(PolyphaseDecimator* d, const double* src, int32_t count, int32_t outputs,
-                    double* dst) {
+// Copies the piece in; returns the next output's window.
+const double* TakeIntoRow(PolyphaseDecimator* d, const double* src, int32_t count) {
   const int64_t reach = d->tapCount - 1;
   const int64_t front = d->firstRow - reach;  // the stream index of stream[0]
   const int64_t next = d->nextOutput * d->factor - d->phase;
@@ -34,12 +34,29 @@ void DecimateLinear(PolyphaseDecimator* d, const double* src, int32_t count, int
     at -= keep;
   }
   std::memcpy(d->stream + at, src, sizeof(double) * static_cast<size_t>(count));
+  return d->stream + (windowStart - (d->firstRow - reach));
+}
+
+void DecimateLinear(PolyphaseDecimator* d, const double* src, int32_t count, int32_t outputs,
+                    double* dst) {
+  const double* window = TakeIntoRow(d, src, count);
   if (outputs == 0) return;
-  const double* window = d->stream + (windowStart - (d->firstRow - reach));
   d->kernels->fromSamples(LinearJob{d->taps, d->tapCount, window, d->factor, outputs, dst});
+}
+
+bool DecimatePairLinear(PolyphaseDecimator* first, PolyphaseDecimator* second,
+                        const double* firstSrc, const double* secondSrc, int32_t count,
+                        int32_t outputs, double* firstDst, double* secondDst) {
+  if (!SameStreamsAndTaps(first, *second)) return false;
+  const double* firstWindow = TakeIntoRow(first, firstSrc, count);
+  const double* secondWindow = TakeIntoRow(second, secondSrc, count);
+  if (outputs == 0) return true;
+  const LinearJob job{first->taps, first->tapCount, firstWindow, first->factor, outputs, firstDst};
+  first->kernels->fromSamplesPair(LinearPairJob{job, secondWindow, secondDst});
+  return true;
 }
 
 }  // namespace
 
 const PolyphaseForm LinearForm = {DecimationFormLinear, LinearTapIndex, ClearLinear, DecimateLinear,
-                                  nullptr};
+                                  DecimatePairLinear};
