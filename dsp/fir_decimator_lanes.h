@@ -653,11 +653,14 @@ void AdvanceRunningSums(const RunningJob& job) {
   RunPasses<RunningPass, Lanes, Lanes::kPhaseGroups>(job);
 }
 
-// Two groups a pass: each tap's columns cost more shuffles than its two additions, so more
-// groups would wait on the shuffles rather than on the adder.
+// Groups a pass: beside its addition, each group's column costs shuffles, two to three a tap
+// at AVX2 and AVX-512, where more than two groups wait on the shuffles rather than on the
+// adder; SSE2's one a tap leaves room for four, where the registers hold them (measured on
+// Zen 5: 1.05x to 1.2x two groups at SSE2, 0.75x to 1.0x at the wider widths).
 template <class Lanes>
 void DecimateFromSamples(const LinearJob& job) {
-  RunPasses<LinearPass, Lanes, 2>(job);
+  constexpr int kGroups = Lanes::kWidth == 2 && sizeof(void*) == 8 ? 4 : 2;
+  RunPasses<LinearPass, Lanes, kGroups>(job);
 }
 
 // One group of each stream a pass, which keeps as many accumulators as one stream's.
