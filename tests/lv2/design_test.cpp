@@ -203,10 +203,10 @@ TEST(Reducer, SameBitsAtEveryVectorWidthAndHoldIsTheModules) {
 }
 
 // A host's short runs have the filters planned anew after a second, and the new ones take over
-// without a bit changed: from the shared history to the plain one (a fade between the two,
-// started where both keep the same samples), and to the shared history again (the heard
-// filters go on, planned anew). Against a reducer planned for the short runs from the start,
-// which asks for no design, and for Hold against the module's kept samples.
+// without a bit changed: from the shared history to the plain one or to the samples as they
+// came (a fade between the two, started where both keep the same samples), and to the shared
+// history again (the heard filters go on, planned anew). Against a reducer planned for the short
+// runs from the start, which asks for no design, and for Hold against the module's kept samples.
 TEST(Reducer, FiltersPlannedAnewForShortRunsChangeNoBit) {
   const std::vector<std::vector<float>> input = {Noise(2 * 48000, 31), Noise(2 * 48000, 32)};
   const std::vector<double> keptLeft = ModuleKept(ToDoubles(input[0]), 5, 48);
@@ -224,7 +224,8 @@ TEST(Reducer, FiltersPlannedAnewForShortRunsChangeNoBit) {
     const auto planned = RunSession(input, session, &requests);
     EXPECT_EQ(requests, 0);
     session.runLength = kChunkLength;
-    for (const DecimationForm later : {DecimationFormHistory, DecimationFormShared}) {
+    for (const DecimationForm later :
+         {DecimationFormHistory, DecimationFormLinear, DecimationFormShared}) {
       SCOPED_TRACE(testing::Message()
                    << "mode " << mode << ", planned anew in " << DecimationFormName(later));
       session.laterForm = later;
