@@ -27,9 +27,9 @@ struct Avx512Lanes {
   // An 8 x 8 transpose as two 4 x 4 ones side by side, one in each 256-bit half: each load
   // takes four samples of a row into a half, so that only one of the two shuffle steps
   // crosses the halves' 128-bit blocks, where the plain 8 x 8 transpose has two such steps
-  // (half the shuffles that bind a kernel reading windows this way: measured 1.18x at 1024
-  // taps, factor 200). Halves of rows (0, 2), (1, 3), (4, 6), (5, 7) put the columns in row
-  // order.
+  // (those shuffles bind a kernel reading windows this way: the linear form's at 1024 taps
+  // and factor 200 went from 2.8 to 2.2 cycles a tap on Zen 5). Halves of rows (0, 2), (1, 3),
+  // (4, 6), (5, 7) put the columns in row order.
   static void LoadColumns(const double* const rows[kWidth], int32_t i, Vector out[kWidth]) {
     constexpr int kLowBlocks = 0x88;   // blocks 0 and 2 of each source
     constexpr int kHighBlocks = 0xDD;  // blocks 1 and 3 of each source
