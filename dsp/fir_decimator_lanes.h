@@ -653,20 +653,22 @@ void AdvanceRunningSums(const RunningJob& job) {
   RunPasses<RunningPass, Lanes, Lanes::kPhaseGroups>(job);
 }
 
-// Groups a pass: beside its addition, each group's column costs shuffles, two to three a tap
-// at AVX2 and AVX-512, where more than two groups wait on the shuffles rather than on the
+// Groups a linear pass: beside its addition, each group's column costs shuffles, two to three
+// a tap at AVX2 and AVX-512, where more than two groups wait on the shuffles rather than on the
 // adder; SSE2's one a tap leaves room for four, where the registers hold them (measured on
 // Zen 5: 1.05x to 1.2x two groups at SSE2, 0.75x to 1.0x at the wider widths).
 template <class Lanes>
+constexpr int kLinearGroups = Lanes::kWidth == 2 && sizeof(void*) == 8 ? 4 : 2;
+
+template <class Lanes>
 void DecimateFromSamples(const LinearJob& job) {
-  constexpr int kGroups = Lanes::kWidth == 2 && sizeof(void*) == 8 ? 4 : 2;
-  RunPasses<LinearPass, Lanes, kGroups>(job);
+  RunPasses<LinearPass, Lanes, kLinearGroups<Lanes>>(job);
 }
 
-// One group of each stream a pass, which keeps as many accumulators as one stream's.
+// Half the groups of a pass for each stream, which keeps as many accumulators as one stream's.
 template <class Lanes>
 void DecimateFromSamplesPair(const LinearPairJob& job) {
-  RunPasses<LinearPairPass, Lanes, 1>(job);
+  RunPasses<LinearPairPass, Lanes, kLinearGroups<Lanes> / 2>(job);
 }
 
 // Splits a stretch of samples into the polyphase history (see PolyphaseSplitJob). Stretches of
