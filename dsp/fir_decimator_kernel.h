@@ -82,13 +82,34 @@ struct LinearJob {
   int32_t factor;         // > 0
   int32_t count;          // outputs to write, > 0
   double* dst;            // [size: count]
+  // The run's samples, which the kernel copies to `into` (in samples' row, where the samples
+  // before them end) a stretch at a time under its additions, kLinearCopyLead vectors before
+  // each kLinearCopyLead vectors' worth of taps; only where the last output's window starts at
+  // least as far before `into` (LinearKernelCopies), so that every load finds its samples
+  // copied and the stores long done. Else runLength is 0 and the caller has copied them.
+  const double* run;  // [size: runLength]
+  double* into;       // [size: runLength]
+  int32_t runLength;  // >= 0
 };
+
+// Measured on Zen 5, 1024 taps at factor 200: stretches of 8 vectors cost AVX2 a twentieth
+// there, 16 none; 32 would leave that cell out at AVX-512, its newest window starting 223
+// samples before the run.
+constexpr int32_t kLinearCopyLead = 16;
+
+// Whether the kernel of `width` doubles may copy the run (see LinearJob), given the last
+// output's window and where the run goes.
+inline bool LinearKernelCopies(const double* lastWindow, const double* into, int32_t width) {
+  return into - lastWindow >= int64_t{kLinearCopyLead} * width;
+}
 
 // Two streams' LinearJobs by the same taps side by side, as PhasePairJob pairs the history's.
 struct LinearPairJob {
   LinearJob first;              // the first stream, whose taps both read
   const double* secondSamples;  // the second's output 0's window, laid out as first.samples
   double* secondDst;            // [size: first.count]
+  const double* secondRun;      // the second's run, [size: first.runLength]
+  double* secondInto;           // where it goes in the second's row
 };
 
 // Splits a run's samples into the phases (see PolyphaseSplitJob).

@@ -371,6 +371,35 @@ struct RunningPass {
   }
 };
 
+// A run's samples on their way into the linear form's row, copied by the job's first pass
+// between its columns while it waits on its additions (see LinearJob).
+template <class Lanes>
+class RowCopy {
+ public:
+  RowCopy() = default;  // nothing to copy
+  RowCopy(const double* from, double* to, int32_t count) : from_(from), to_(to), end_(to + count) {}
+
+  // The next `count` samples, or what is left. As doubles, not bytes, which would oblige the
+  // compiler to reload what the pass keeps in memory (its job, its windows) after each copy.
+  void Ahead(int64_t count) {
+    const int64_t n = count < end_ - to_ ? count : end_ - to_;
+    int64_t k = 0;
+    for (; k + Lanes::kWidth <= n; k += Lanes::kWidth)
+      Lanes::Store(to_ + k, Lanes::Load(from_ + k));
+    for (; k < n; ++k)
+      to_[k] = from_[k];
+    from_ += n;
+    to_ += n;
+  }
+  void Finish() { Ahead(end_ - to_); }
+  bool Pending() const { return to_ < end_; }
+
+ private:
+  const double* from_ = nullptr;  // the next sample to copy
+  double* to_ = nullptr;          // where it goes
+  double* end_ = nullptr;         // past the last
+};
+
 // One pass over outputs firstOutput .. firstOutput + Groups * kWidth - 1 (fewer in the last
 // group of the job) of each of kStreams streams decimated by the job's taps, read from the
 // samples as they came (see LinearJob): every kWidth taps, each group's windows are loaded as
@@ -382,8 +411,10 @@ struct LinearStreamsPass {
   static constexpr int kWidth = Lanes::kWidth;
   static constexpr int kGroups = Groups * kStreams;  // stream s's group g is s * Groups + g
 
+  // The first pass (firstOutput 0) copies each stream's run into its row as it goes.
   static void Run(const LinearJob& job, const double* const (&samples)[kStreams],
-                  double* const (&dst)[kStreams], int32_t firstOutput) {
+                  double* const (&dst)[kStreams], RowCopy<Lanes> (&copy)[kStreams],
+                  int32_t firstOutput) {
     const double* rows[kGroups][kWidth];
     for (int s = 0; s < kStreams; ++s) {
       for (int g = 0; g < Groups; ++g) {
@@ -397,13 +428,44 @@ struct LinearStreamsPass {
     Vector acc[kGroups];
     for (int g = 0; g < kGroups; ++g)
       acc[g] = Lanes::Zero();
+    bool copying = false;
+    for (int s = 0; s < kStreams; ++s)
+      copying = copying || copy[s].Pending();
+    // A pass with nothing to copy keeps the plain loop, which short filters run faster.
+    if (copying) {
+      AddAllCopying(job, rows, copy, acc);
+    } else {
+      AddAll(job, rows, acc);
+    }
+    for (int s = 0; s < kStreams; ++s)
+      StoreGroups<Lanes, Groups>(acc + s * Groups, firstOutput, job.count, dst[s]);
+  }
+
+  static void AddAll(const LinearJob& job, const double* const (&rows)[kGroups][kWidth],
+                     Vector (&acc)[kGroups]) {
     int32_t i = 0;
     for (; i + kWidth <= job.tapCount; i += kWidth)
       AddColumns(job, rows, i, kWidth, acc);
     // The last taps; the columns past the windows' ends are read but not added.
     if (i < job.tapCount) AddColumns(job, rows, i, job.tapCount - i, acc);
+  }
+
+  // Each stretch of kLinearCopyLead vectors' worth of taps copies as many samples of each run
+  // first: the loads stay behind the copy, since the newest window starts as far before it.
+  static void AddAllCopying(const LinearJob& job, const double* const (&rows)[kGroups][kWidth],
+                            RowCopy<Lanes> (&copy)[kStreams], Vector (&acc)[kGroups]) {
+    constexpr int32_t kStretch = kLinearCopyLead * kWidth;
+    int32_t i = 0;
+    while (i + kWidth <= job.tapCount) {
+      for (int s = 0; s < kStreams; ++s)
+        copy[s].Ahead(kStretch);
+      const int32_t end = job.tapCount - i < kStretch ? job.tapCount : i + kStretch;
+      for (; i + kWidth <= end; i += kWidth)
+        AddColumns(job, rows, i, kWidth, acc);
+    }
     for (int s = 0; s < kStreams; ++s)
-      StoreGroups<Lanes, Groups>(acc + s * Groups, firstOutput, job.count, dst[s]);
+      copy[s].Finish();
+    if (i < job.tapCount) AddColumns(job, rows, i, job.tapCount - i, acc);
   }
 
   // Taps i .. i + taps - 1 of every group, from the columns of its windows' samples i on.
@@ -424,7 +486,9 @@ struct LinearStreamsPass {
 template <class Lanes, int Groups>
 struct LinearPass {
   static void Run(const LinearJob& job, int32_t firstOutput) {
-    LinearStreamsPass<Lanes, Groups, 1>::Run(job, {job.samples}, {job.dst}, firstOutput);
+    using Copy = RowCopy<Lanes>;
+    Copy copy[1] = {firstOutput == 0 ? Copy(job.run, job.into, job.runLength) : Copy()};
+    LinearStreamsPass<Lanes, Groups, 1>::Run(job, {job.samples}, {job.dst}, copy, firstOutput);
   }
 };
 
@@ -432,8 +496,15 @@ struct LinearPass {
 template <class Lanes, int Groups>
 struct LinearPairPass {
   static void Run(const LinearPairJob& pair, int32_t firstOutput) {
-    LinearStreamsPass<Lanes, Groups, 2>::Run(pair.first, {pair.first.samples, pair.secondSamples},
-                                             {pair.first.dst, pair.secondDst}, firstOutput);
+    using Copy = RowCopy<Lanes>;
+    const LinearJob& job = pair.first;
+    Copy copy[2] = {Copy(), Copy()};
+    if (firstOutput == 0) {
+      copy[0] = Copy(job.run, job.into, job.runLength);
+      copy[1] = Copy(pair.secondRun, pair.secondInto, job.runLength);
+    }
+    LinearStreamsPass<Lanes, Groups, 2>::Run(job, {job.samples, pair.secondSamples},
+                                             {job.dst, pair.secondDst}, copy, firstOutput);
   }
 };
 
