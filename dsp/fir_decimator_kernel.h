@@ -98,9 +98,11 @@ struct LinearJob {
 constexpr int32_t kLinearCopyLead = 16;
 
 // Whether the kernel of `width` doubles may copy the run (see LinearJob), given the last
-// output's window and where the run goes.
+// output's window and where the run goes. Not in the 32-bit build, whose eight vector
+// registers the pass's columns and sums fill already: there the copy cost the pass a quarter
+// of its speed at 1024 taps and factor 200 (Zen 5, under Wine).
 inline bool LinearKernelCopies(const double* lastWindow, const double* into, int32_t width) {
-  return into - lastWindow >= int64_t{kLinearCopyLead} * width;
+  return sizeof(void*) == 8 && into - lastWindow >= int64_t{kLinearCopyLead} * width;
 }
 
 // Two streams' LinearJobs by the same taps side by side, as PhasePairJob pairs the history's.
