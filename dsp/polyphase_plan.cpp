@@ -50,14 +50,16 @@ void SizeHistory(int64_t tapCount, int64_t factor, int64_t maxBlockLength,
   layout->streamDoubles = layout->phaseCount * layout->phaseStride;
 }
 
-// Running sums: each phase's taps with enough zeros around them for any group alive during a
-// run to take every sample of it, and a ring for the groups alive during one run.
+// Running sums: each phase's taps with enough zeros on either side for any group alive during
+// a run to take every sample of it, and a ring for the groups alive during one run. The zeros
+// past one phase's taps are the zeros before the next's, which keeps more forms at more widths
+// within the budget.
 void SizeRunningSums(int64_t tapCount, int64_t factor, int64_t maxBlockLength, int64_t width,
                      DecimatorLayout* layout) {
   const int64_t reach = tapCount - 1;
   layout->tapPadding = (maxBlockLength + factor - 1) / factor + width + 1;
-  layout->tapStride = reach / factor + 1 + 2 * layout->tapPadding;
-  layout->tapDoubles = factor * layout->tapStride;
+  layout->tapStride = reach / factor + 1 + layout->tapPadding;
+  layout->tapDoubles = factor * layout->tapStride + layout->tapPadding;
   layout->phaseCount = 0;
   // A power of two, so that a group's slot is a mask away.
   const int64_t groups = (maxBlockLength - 1 + reach) / (width * factor) + 3;
