@@ -140,6 +140,11 @@ class Report:
         return measure.median() if measure and measure.values else None
 
 
+def budget(taps, block):
+    """The bytes a decimator may hold: 32 per tap and 16 per block sample."""
+    return 32 * taps + 16 * block
+
+
 def mega(value):
     return "-" if value is None else f"{value / 1e6:.1f}"
 
@@ -260,8 +265,8 @@ def main(native_path, scipy_path, i686_path, processor):
                          f"{value / 1e9:.2f} ({fraction:.2f} ±{100 * spread.spread():.0f}%)")
         m = r.get("object", taps, factor, block)
         module = r.get("module", taps, factor, block)
-        budget = 32 * taps + 16 * block
-        cells.append("-" if m is None else f"{m.counters.get('bytes', 0):.0f} / {budget}")
+        cells.append("-" if m is None else
+                     f"{m.counters.get('bytes', 0):.0f} / {budget(taps, block)}")
         cells.append("-" if module is None else f"{module.counters.get('start_bytes', 0):.0f}")
         bits = [r.get(x, taps, factor, block) for x in
                 ("object", "object_inplace", "module", "module_inplace", "object_sse2",
@@ -335,11 +340,19 @@ def chosen_label(measure):
     return f"{form} {width}"
 
 
-def best_forced(r, cell):
-    """(rate, "form width") of the fastest form and width forced, or (None, None)."""
-    rates = [(r.rate(f"forced_{form}_{width}", *cell), f"{form} {width}")
-             for form, width in FORCED]
-    rates = [x for x in rates if x[0] is not None]
+def over_budget(measure, cell):
+    """Whether a decimator holds more than the bytes the choice keeps to."""
+    return measure.counters.get("bytes", 0) > budget(cell[0], cell[2])
+
+
+def best_forced(r, cell, within_budget=False):
+    """(rate, "form width") of the fastest form and width forced, or (None, None); with
+    within_budget, of the fastest among those the choice may take."""
+    rates = []
+    for form, width in FORCED:
+        m = r.get(f"forced_{form}_{width}", *cell)
+        if m is not None and not (within_budget and over_budget(m, cell)):
+            rates.append((m.median(), f"{form} {width}"))
     return max(rates) if rates else (None, None)
 
 
@@ -347,7 +360,8 @@ def choice_table(r, bounds):
     print("Every cell: the form and width the object chose and its rate, the fastest form and "
           "width forced and its rate, M input samples/s; the cell's bound (the tightest of the "
           "widest port limit, the chain and the loads, for the chosen form) and the chosen "
-          "form's share of it.")
+          "form's share of it. A forced form marked * holds more than the memory budget, which "
+          "the choice keeps to.")
     print()
     rows = []
     for cell in all_cells():
@@ -355,6 +369,9 @@ def choice_table(r, bounds):
         if m is None:
             continue
         best, best_name = best_forced(r, cell)
+        if best_name is not None and over_budget(r.get("forced_" + best_name.replace(" ", "_"),
+                                                       *cell), cell):
+            best_name += " *"
         bound, binding = bounds.of(*cell, int(m.counters.get("form", 0)),
                                    int(m.counters.get("width", 0)))
         runs = [m] + [r.get(f"forced_{form}_{width}", *cell) for form, width in FORCED]
@@ -382,13 +399,19 @@ def goals(r, limits, clock, latency, straddling, aligned, bounds):
           f"{times(inplace[0])} at {inplace[1]} ({verdict(inplace[0] is not None and inplace[0] >= 1 / 1.1)}); "
           f"the module's {times(module_inplace[0])} at {module_inplace[1]}.")
 
-    chosen = worst((ratio(r.rate("object", *c), best_forced(r, c)[0]), c) for c in all_cells())
-    below = sorted((ratio(r.rate("object", *c), best_forced(r, c)[0]), c) for c in all_cells()
-                   if (ratio(r.rate("object", *c), best_forced(r, c)[0]) or 1) < 0.9)
-    print(f"- The chosen form at least 0.9x the fastest forced form at every cell: worst "
-          f"{times(chosen[0])} at {chosen[1]} ({verdict(chosen[0] is not None and chosen[0] >= 0.9)})"
-          + (f"; below 0.9 at {len(below)} of {len(all_cells())}: "
-             + ", ".join(f"{times(v)} at {c}" for v, c in below[:8]) if below else "") + ".")
+    def against_best(within_budget):
+        ratios = [(ratio(r.rate("object", *c), best_forced(r, c, within_budget)[0]), c)
+                  for c in all_cells()]
+        chosen = worst(ratios)
+        below = sorted(v for v in ratios if (v[0] or 1) < 0.9)
+        return (f"worst {times(chosen[0])} at {chosen[1]} "
+                f"({verdict(chosen[0] is not None and chosen[0] >= 0.9)})"
+                + (f"; below 0.9 at {len(below)} of {len(all_cells())}: "
+                   + ", ".join(f"{times(v)} at {c}" for v, c in below[:8]) if below else ""))
+
+    print(f"- The chosen form at least 0.9x the fastest forced form at every cell: "
+          f"{against_best(False)}. Against the fastest within the memory budget: "
+          f"{against_best(True)}.")
 
     widest = max(w for w, v in limits.items() if v is not None)
     name = {2: "sse2", 4: "avx2", 8: "avx512"}[widest]
