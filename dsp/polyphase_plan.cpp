@@ -52,8 +52,8 @@ void SizeHistory(int64_t tapCount, int64_t factor, int64_t maxBlockLength,
 
 // Running sums: each phase's taps with enough zeros on either side for any group alive during
 // a run to take every sample of it, and a ring for the groups alive during one run. The zeros
-// past one phase's taps are the zeros before the next's, which keeps more forms at more widths
-// within the budget.
+// past one phase's taps are the zeros before the next's, which keeps running sums within the
+// budget at more widths and block lengths.
 void SizeRunningSums(int64_t tapCount, int64_t factor, int64_t maxBlockLength, int64_t width,
                      DecimatorLayout* layout) {
   const int64_t reach = tapCount - 1;
