@@ -346,14 +346,15 @@ def over_budget(measure, cell):
 
 
 def best_forced(r, cell, within_budget=False):
-    """(rate, "form width") of the fastest form and width forced, or (None, None); with
-    within_budget, of the fastest among those the choice may take."""
+    """(rate, "form width", whether it is over the budget) of the fastest form and width
+    forced, or (None, None, False); with within_budget, of the fastest among those the choice
+    may take."""
     rates = []
     for form, width in FORCED:
         m = r.get(f"forced_{form}_{width}", *cell)
         if m is not None and not (within_budget and over_budget(m, cell)):
-            rates.append((m.median(), f"{form} {width}"))
-    return max(rates) if rates else (None, None)
+            rates.append((m.median(), f"{form} {width}", over_budget(m, cell)))
+    return max(rates) if rates else (None, None, False)
 
 
 def choice_table(r, bounds):
@@ -368,9 +369,8 @@ def choice_table(r, bounds):
         m = r.get("object", *cell)
         if m is None:
             continue
-        best, best_name = best_forced(r, cell)
-        if best_name is not None and over_budget(r.get("forced_" + best_name.replace(" ", "_"),
-                                                       *cell), cell):
+        best, best_name, best_over_budget = best_forced(r, cell)
+        if best_over_budget:
             best_name += " *"
         bound, binding = bounds.of(*cell, int(m.counters.get("form", 0)),
                                    int(m.counters.get("width", 0)))
