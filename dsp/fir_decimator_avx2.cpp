@@ -65,6 +65,7 @@ const DecimationKernels Avx2Kernels = {Avx2Lanes::kWidth,
                                        DecimateFromHistory<Avx2Lanes>,
                                        DecimateFromHistoryPair<Avx2Lanes>,
                                        DecimateFromHistoryShared<Avx2Lanes>,
+                                       DecimateFromHistorySharedPair<Avx2Lanes>,
                                        AdvanceRunningSums<Avx2Lanes>,
                                        DecimateFromSamples<Avx2Lanes>,
                                        DecimateFromSamplesPair<Avx2Lanes>};

@@ -81,6 +81,7 @@ const DecimationKernels Avx512Kernels = {Avx512Lanes::kWidth,
                                          DecimateFromHistory<Avx512Lanes>,
                                          DecimateFromHistoryPair<Avx512Lanes>,
                                          DecimateFromHistoryShared<Avx512Lanes>,
+                                         DecimateFromHistorySharedPair<Avx512Lanes>,
                                          AdvanceRunningSums<Avx512Lanes>,
                                          DecimateFromSamples<Avx512Lanes>,
                                          DecimateFromSamplesPair<Avx512Lanes>};

@@ -39,6 +39,14 @@ struct SharedPhaseJob {
   int32_t tapStride;  // ceil(tapCount / (width * factor))
 };
 
+// Two streams' SharedPhaseJobs by the same taps side by side, as PhasePairJob pairs the
+// history's: each vector of either stream's samples loaded once for its groups that read it.
+struct SharedPhasePairJob {
+  SharedPhaseJob first;        // the first stream, whose taps both read
+  const double* secondPhases;  // the second's phases, laid out as first.phases.phases
+  double* secondDst;           // [size: first.phases.count]
+};
+
 // New samples of a stream split into its polyphase history. The sample at window index t (its
 // stream index plus tapCount - 1) goes to phase t % factor, row t / factor; a phase at or past
 // `phaseCount` is never read and so not kept.
@@ -127,6 +135,7 @@ struct DecimationKernels {
   void (*fromHistory)(const PhaseJob& job);
   void (*fromHistoryPair)(const PhasePairJob& job);
   void (*fromHistoryShared)(const SharedPhaseJob& job);
+  void (*fromHistorySharedPair)(const SharedPhasePairJob& job);
   void (*runningSums)(const RunningJob& job);
   void (*fromSamples)(const LinearJob& job);
   void (*fromSamplesPair)(const LinearPairJob& job);

@@ -518,6 +518,10 @@ int32_t OutputsOf(const PhasePairJob& job) {
   return job.first.count;
 }
 template <class Lanes>
+int32_t OutputsOf(const SharedPhasePairJob& job) {
+  return job.first.phases.count;
+}
+template <class Lanes>
 int32_t OutputsOf(const LinearJob& job) {
   return job.count;
 }
@@ -717,6 +721,177 @@ void DecimateFromHistoryShared(const SharedPhaseJob& job) {
     SharedPass<Lanes, kGroups, false>::Run(job, output);
   const int32_t left = count - output;
   RunLastSharedPass<Lanes, kGroups>(job, output, (left + Lanes::kWidth - 1) / Lanes::kWidth);
+}
+
+// One pass over outputs firstOutput .. firstOutput + Groups * kWidth - 1 (fewer in the last
+// group of the job) of both streams of a pair, each sample vector loaded once for all the groups
+// that read it (see SharedPhasePairJob). Group g runs its taps kWidth * factor steps after group
+// g - 1: at step t it takes tap t - g * kWidth * factor, which lies in the same phase as tap t,
+// kWidth rows on, so that every group alive at a step reads the one vector at row offset
+// t / factor. The groups alive change only where one starts or ends, so the steps go in
+// segments, each run by code made for its range of groups.
+template <class Lanes, int Groups>
+class SharedPairPass {
+ public:
+  static void Run(const SharedPhasePairJob& pair, int32_t firstOutput) {
+    const int32_t lastLanes = pair.first.phases.count - firstOutput - (Groups - 1) * kWidth;
+    if (lastLanes >= kWidth) {
+      SharedPairPass(pair, firstOutput, Mask()).template Accumulate<false>();
+    } else {
+      SharedPairPass(pair, firstOutput, Lanes::FirstLanes(lastLanes)).template Accumulate<true>();
+    }
+  }
+
+ private:
+  using Vector = typename Lanes::Vector;
+  using Mask = typename Lanes::Mask;
+  static constexpr int kWidth = Lanes::kWidth;
+
+  // Where the segments stand, carried from one to the next.
+  struct Step {
+    const double* phaseZero[2];  // phase 0 of the current row offset, each stream
+    const double* samples[2];    // the current phase of it
+    int32_t phase;               // t % factor
+    const double* tapColumn;     // taps + t / (kWidth * factor)
+    const double* tap;  // tap t of group 0: tapColumn + (t % (kWidth * factor)) * tapStride
+    int32_t tapLane;    // t % (kWidth * factor)
+  };
+
+  SharedPairPass(const SharedPhasePairJob& pair, int32_t firstOutput, Mask lastMask)
+      : job_(pair.first.phases),
+        tapStride_(pair.first.tapStride),
+        firstOutput_(firstOutput),
+        lastMask_(lastMask),
+        dst_{pair.first.phases.dst, pair.secondDst},
+        phases_{pair.first.phases.phases, pair.secondPhases} {}
+
+  template <bool kPartialLast>
+  void Accumulate() const {
+    Vector acc[2][Groups];
+    for (int s = 0; s < 2; ++s) {
+      for (int g = 0; g < Groups; ++g)
+        acc[s][g] = Lanes::Zero();
+    }
+    Step step{{phases_[0] + firstOutput_, phases_[1] + firstOutput_},
+              {phases_[0] + firstOutput_, phases_[1] + firstOutput_},
+              0,
+              job_.taps,
+              job_.taps,
+              0};
+    const int32_t lag = kWidth * job_.factor;
+    // Groups lo .. hi are alive from step t on: lo has taken its last tap at lo * lag + tapCount,
+    // hi + 1 starts at (hi + 1) * lag. Windows shorter than lag leave steps nobody takes.
+    int32_t lo = 0;
+    int32_t hi = 0;
+    int32_t t = 0;
+    while (lo < Groups) {
+      const int32_t ends = lo * lag + job_.tapCount;
+      const int32_t starts = hi + 1 < Groups ? (hi + 1) * lag : ends;
+      const int32_t stop = starts < ends ? starts : ends;
+      if (lo <= hi) {
+        // The last group alone, where it is partial, reads only its own lanes.
+        const bool masked = kPartialLast && lo == Groups - 1;
+        Dispatch<0, Groups - 1, 0, Groups - 1>(lo, hi, masked, acc, step, stop - t);
+      } else {
+        Skip(step, stop - t);
+      }
+      t = stop;
+      if (stop == ends) ++lo;
+      if (stop == starts && hi + 1 < Groups) ++hi;
+    }
+    for (int s = 0; s < 2; ++s)
+      StoreGroups<Lanes, Groups>(acc[s], firstOutput_, job_.count, dst_[s]);
+  }
+
+  // Runs Segment<lo, hi> with lo and hi found by halving their ranges.
+  template <int LoMin, int LoMax, int HiMin, int HiMax>
+  __attribute__((always_inline)) void Dispatch(int32_t lo, int32_t hi, bool masked,
+                                               Vector (&acc)[2][Groups], Step& step,
+                                               int32_t steps) const {
+    if constexpr (LoMin < LoMax) {
+      constexpr int kMid = (LoMin + LoMax) / 2;
+      if (lo <= kMid) {
+        Dispatch<LoMin, kMid, HiMin, HiMax>(lo, hi, masked, acc, step, steps);
+      } else {
+        Dispatch<kMid + 1, LoMax, HiMin, HiMax>(lo, hi, masked, acc, step, steps);
+      }
+    } else if constexpr (HiMin < HiMax) {
+      constexpr int kMid = (HiMin + HiMax) / 2;
+      if (hi <= kMid) {
+        Dispatch<LoMin, LoMax, HiMin, kMid>(lo, hi, masked, acc, step, steps);
+      } else {
+        Dispatch<LoMin, LoMax, kMid + 1, HiMax>(lo, hi, masked, acc, step, steps);
+      }
+    } else if constexpr (LoMin <= HiMin) {
+      if (LoMin == Groups - 1 && masked) {
+        Segment<LoMin, HiMin, true>(acc, step, steps);
+      } else {
+        Segment<LoMin, HiMin, false>(acc, step, steps);
+      }
+    }
+  }
+
+  // `steps` steps of groups Lo .. Hi of both streams.
+  template <int Lo, int Hi, bool kMasked>
+  __attribute__((always_inline)) void Segment(Vector (&acc)[2][Groups], Step& step,
+                                              int32_t steps) const {
+    for (int32_t n = 0; n < steps; ++n) {
+      Vector sample[2];
+      for (int s = 0; s < 2; ++s) {
+        sample[s] =
+            kMasked ? Lanes::LoadFirst(step.samples[s], lastMask_) : Lanes::Load(step.samples[s]);
+        InRegister(sample[s]);
+      }
+      for (int g = Lo; g <= Hi; ++g) {
+        const Vector tap = Lanes::Broadcast(step.tap - g);
+        for (int s = 0; s < 2; ++s)
+          acc[s][g] = Lanes::Add(acc[s][g], Lanes::Mul(tap, sample[s]));
+      }
+      Advance(step);
+    }
+  }
+
+  void Skip(Step& step, int32_t steps) const {
+    for (int32_t n = 0; n < steps; ++n)
+      Advance(step);
+  }
+
+  __attribute__((always_inline)) void Advance(Step& step) const {
+    step.phase = step.phase + 1;
+    for (int s = 0; s < 2; ++s)
+      step.samples[s] = step.samples[s] + job_.phaseStride;
+    if (step.phase == job_.factor) {
+      step.phase = 0;
+      for (int s = 0; s < 2; ++s) {
+        step.phaseZero[s] = step.phaseZero[s] + 1;
+        step.samples[s] = step.phaseZero[s];
+      }
+    }
+    step.tapLane = step.tapLane + 1;
+    step.tap = step.tap + tapStride_;
+    if (step.tapLane == kWidth * job_.factor) {
+      step.tapLane = 0;
+      step.tapColumn = step.tapColumn + 1;
+      step.tap = step.tapColumn;
+    }
+  }
+
+  // See SharedPass::InRegister.
+  __attribute__((always_inline)) static void InRegister(Vector& v) { asm("" : "+v"(v)); }
+
+  const PhaseJob& job_;
+  int32_t tapStride_;        // distance between rows of the arranged taps
+  int32_t firstOutput_;      // the pass's first output in the job
+  Mask lastMask_;            // the last group's lanes, where it is partial
+  double* dst_[2];           // each stream's outputs
+  const double* phases_[2];  // each stream's phases
+};
+
+// Half the groups of a pass for each stream, which keeps as many accumulators as one stream's.
+template <class Lanes>
+void DecimateFromHistorySharedPair(const SharedPhasePairJob& job) {
+  constexpr int kGroups = Lanes::kPhaseGroups / 2 > 0 ? Lanes::kPhaseGroups / 2 : 1;
+  RunPasses<SharedPairPass, Lanes, kGroups>(job);
 }
 
 template <class Lanes>

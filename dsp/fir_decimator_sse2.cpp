@@ -58,6 +58,7 @@ const DecimationKernels Sse2Kernels = {Sse2Lanes::kWidth,
                                        DecimateFromHistory<Sse2Lanes>,
                                        DecimateFromHistoryPair<Sse2Lanes>,
                                        DecimateFromHistoryShared<Sse2Lanes>,
+                                       DecimateFromHistorySharedPair<Sse2Lanes>,
                                        AdvanceRunningSums<Sse2Lanes>,
                                        DecimateFromSamples<Sse2Lanes>,
                                        DecimateFromSamplesPair<Sse2Lanes>};

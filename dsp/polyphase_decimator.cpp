@@ -48,6 +48,31 @@ void DecimatePiecePair(PolyphaseDecimator* first, PolyphaseDecimator* second,
   MovePast(second, count, outputs);
 }
 
+// One decimator, or a pair planned as one (second not null).
+int32_t CreateDecimators(PolyphaseDecimator** first, PolyphaseDecimator** second,
+                         const double* taps, int32_t tapCount, int32_t factor,
+                         int32_t maxBlockLength, int32_t runLength) {
+  if (first == nullptr || taps == nullptr) return StatusNullPointer;
+  if (tapCount <= 0) return StatusBadFirLength;
+  if (factor <= 0) return StatusBadFactor;
+  if (maxBlockLength <= 0 || runLength <= 0 || runLength > maxBlockLength) return StatusBadSize;
+  const int32_t streams = second == nullptr ? 1 : 2;
+  const DecimatorLayout layout =
+      PlanDecimator(taps, tapCount, factor, maxBlockLength, runLength, streams);
+  if (layout.totalBytes > INT32_MAX) return StatusNoMemory;
+  PolyphaseDecimator* built[2] = {};
+  for (int32_t s = 0; s < streams; ++s) {
+    built[s] = BuildDecimator(layout, taps, tapCount, factor, maxBlockLength);
+    if (built[s] == nullptr) {
+      if (s > 0) DestroyPolyphaseDecimator(built[0]);
+      return StatusNoMemory;
+    }
+  }
+  *first = built[0];
+  if (second != nullptr) *second = built[1];
+  return StatusOk;
+}
+
 // Whether dst starts inside src's samples past their first one.
 bool StartsInside(const double* src, int32_t srcLen, const double* dst) {
   const uintptr_t from = reinterpret_cast<uintptr_t>(src);
@@ -75,16 +100,14 @@ int32_t CreatePolyphaseDecimator(PolyphaseDecimator** decimator, const double* t
 int32_t CreatePolyphaseDecimatorForRuns(PolyphaseDecimator** decimator, const double* taps,
                                         int32_t tapCount, int32_t factor, int32_t maxBlockLength,
                                         int32_t runLength) {
-  if (decimator == nullptr || taps == nullptr) return StatusNullPointer;
-  if (tapCount <= 0) return StatusBadFirLength;
-  if (factor <= 0) return StatusBadFactor;
-  if (maxBlockLength <= 0 || runLength <= 0 || runLength > maxBlockLength) return StatusBadSize;
-  const DecimatorLayout layout = PlanDecimator(taps, tapCount, factor, maxBlockLength, runLength);
-  if (layout.totalBytes > INT32_MAX) return StatusNoMemory;
-  PolyphaseDecimator* d = BuildDecimator(layout, taps, tapCount, factor, maxBlockLength);
-  if (d == nullptr) return StatusNoMemory;
-  *decimator = d;
-  return StatusOk;
+  return CreateDecimators(decimator, nullptr, taps, tapCount, factor, maxBlockLength, runLength);
+}
+
+int32_t CreatePolyphaseDecimatorPairForRuns(PolyphaseDecimator** first, PolyphaseDecimator** second,
+                                            const double* taps, int32_t tapCount, int32_t factor,
+                                            int32_t maxBlockLength, int32_t runLength) {
+  if (second == nullptr) return StatusNullPointer;
+  return CreateDecimators(first, second, taps, tapCount, factor, maxBlockLength, runLength);
 }
 
 int32_t PolyphaseDecimate(PolyphaseDecimator* decimator, const double* src, int32_t srcLen,

@@ -55,6 +55,16 @@ int32_t CreatePolyphaseDecimatorForRuns(PolyphaseDecimator** decimator, const do
                                         int32_t tapCount, int32_t factor, int32_t maxBlockLength,
                                         int32_t runLength);
 
+// Two decimators of the same taps, as CreatePolyphaseDecimatorForRuns builds one, for two
+// streams run side by side with PolyphaseDecimatePair (a stereo pair): the trial times the
+// candidates as pairs, where a form that loads fewer samples can beat one that keeps more
+// additions in flight alone, and both get its choice.
+//   first, second: written with the new handles on success, both untouched otherwise
+// Returns as CreatePolyphaseDecimatorForRuns (StatusNullPointer also for second null).
+int32_t CreatePolyphaseDecimatorPairForRuns(PolyphaseDecimator** first, PolyphaseDecimator** second,
+                                            const double* taps, int32_t tapCount, int32_t factor,
+                                            int32_t maxBlockLength, int32_t runLength);
+
 // Takes the next srcLen samples of the stream and writes the outputs that fall among them.
 //   decimator: a live decimator
 //   src:       [size: srcLen] read; may be null when srcLen is 0. It may overlap dst in any

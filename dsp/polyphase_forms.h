@@ -23,6 +23,7 @@ struct PolyphaseDecimator {
   const DecimationKernels* kernels;  // the width the form runs at
   PolyphaseSplit split;              // the history's split into phases, for this factor
   int32_t tapCount;                  // N >= 1
+  int32_t tapDoubles;                // the taps as arranged (see taps), the zeros among them
   int32_t factor;                    // >= 1
   int32_t maxBlockLength;            // the longest piece taken at once, >= 1
   uint64_t serial;                   // this decimator's own number, none other's in the process
@@ -91,7 +92,7 @@ inline WindowPlace NextSampleWindow(const PolyphaseDecimator& d) {
 }
 
 // Whether the two streams lie alike and hold the same taps, so that one pass over both gives
-// each the outputs it would have alone; for the forms that pair, whose taps lie in order. Taps
+// each the outputs it would have alone; for the forms that pair, with one form and width. Taps
 // never change once placed, so the taps are compared once for the same partner, whose serial no
 // later decimator takes.
 bool SameStreamsAndTaps(PolyphaseDecimator* first, const PolyphaseDecimator& second);

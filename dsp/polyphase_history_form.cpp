@@ -75,13 +75,14 @@ bool DecimatePairFromHistory(PolyphaseDecimator* first, PolyphaseDecimator* seco
 }  // namespace
 
 bool SameStreamsAndTaps(PolyphaseDecimator* first, const PolyphaseDecimator& second) {
-  if (first->tapCount != second.tapCount || first->phaseStride != second.phaseStride ||
-      first->firstRow != second.firstRow || first->nextOutput != second.nextOutput) {
+  if (first->tapCount != second.tapCount || first->tapDoubles != second.tapDoubles ||
+      first->phaseStride != second.phaseStride || first->firstRow != second.firstRow ||
+      first->nextOutput != second.nextOutput) {
     return false;
   }
   if (first->sameTapsAs == second.serial) return true;
   if (std::memcmp(first->taps, second.taps,
-                  sizeof(double) * static_cast<size_t>(first->tapCount)) != 0) {
+                  sizeof(double) * static_cast<size_t>(first->tapDoubles)) != 0) {
     return false;
   }
   first->sameTapsAs = second.serial;

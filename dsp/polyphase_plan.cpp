@@ -183,17 +183,21 @@ struct Trial {
   int32_t pieceLength;      // samples a piece takes in one call: the runs expected, or
                             // shorter where those would take long to time
   int32_t piecesPerTiming;  // calls per timing
+  int32_t streams;          // 1, or 2 for decimators run as a pair
   bool large;               // too long to time: see kLargeTrialWork
-  const double* input;      // [size: pieceLength] silence
-  double* output;           // room for a piece's outputs
+  const double* input;      // [size: pieceLength] silence, for every stream
+  double* output[2];        // room for a piece's outputs of each stream
 };
 
-Trial TrialFor(const double* taps, int32_t tapCount, int32_t factor, int32_t runLength) {
-  Trial t{taps, tapCount, factor, runLength, 1, false, nullptr, nullptr};
+Trial TrialFor(const double* taps, int32_t tapCount, int32_t factor, int32_t runLength,
+               int32_t streams) {
+  Trial t{taps, tapCount, factor, runLength, 1, streams, false, nullptr, {nullptr, nullptr}};
+  // A piece's multiply-adds in one stream; a pair's timings hold half as many pieces, so that
+  // its trial takes as long as one stream's.
   auto work = [&] { return int64_t{tapCount} * ((t.pieceLength + factor - 1) / factor); };
   while (work() > kLongestTrialPiece && t.pieceLength / 2 >= kTrialOutputs * factor)
     t.pieceLength /= 2;
-  const int64_t perTiming = kTrialWork / work();
+  const int64_t perTiming = kTrialWork / (work() * streams);
   t.piecesPerTiming = static_cast<int32_t>(
       perTiming < 1 ? 1 : (perTiming > kMostPiecesPerTiming ? kMostPiecesPerTiming : perTiming));
   t.large = work() > kLargeTrialWork;
@@ -213,11 +217,17 @@ int64_t PieceWork(const DecimatorLayout& layout, const Trial& t) {
 // Time-stamp counter ticks `d` takes for one timing of the trial: a clock of constant rate,
 // read in some tens of cycles, which suits timings this short better than the system's clock
 // (a tenth of a microsecond a tick under some systems).
-uint64_t TimePieces(PolyphaseDecimator* d, const Trial& t) {
+uint64_t TimePieces(PolyphaseDecimator* const (&d)[2], const Trial& t) {
   int32_t written = 0;
   const uint64_t start = __rdtsc();
-  for (int32_t piece = 0; piece < t.piecesPerTiming; ++piece)
-    PolyphaseDecimate(d, t.input, t.pieceLength, t.output, &written);
+  for (int32_t piece = 0; piece < t.piecesPerTiming; ++piece) {
+    if (t.streams == 1) {
+      PolyphaseDecimate(d[0], t.input, t.pieceLength, t.output[0], &written);
+    } else {
+      PolyphaseDecimatePair(d[0], d[1], t.input, t.input, t.pieceLength, t.output[0], t.output[1],
+                            &written);
+    }
+  }
   return __rdtsc() - start;
 }
 
@@ -229,31 +239,36 @@ uint64_t TimePieces(PolyphaseDecimator* d, const Trial& t) {
 // several rather than on one.
 bool TimeCandidates(const Candidates& c, Trial t, uint64_t (&fastest)[kMaxCandidates]) {
   const int64_t outputs = (t.pieceLength + t.factor - 1) / t.factor;
-  const int64_t scratchBytes = sizeof(double) * (int64_t{t.pieceLength} + outputs);
+  const int64_t scratchBytes = sizeof(double) * (int64_t{t.pieceLength} + 2 * outputs);
   if (scratchBytes > INT32_MAX) return false;
   char* scratch = static_cast<char*>(AlignedAlloc(static_cast<int32_t>(scratchBytes)));
   if (scratch == nullptr) return false;
   double* input = reinterpret_cast<double*>(scratch);
   std::memset(input, 0, sizeof(double) * static_cast<size_t>(t.pieceLength));
   t.input = input;
-  t.output = input + t.pieceLength;
+  t.output[0] = input + t.pieceLength;
+  t.output[1] = t.output[0] + outputs;
   int64_t leastWork = -1;
   for (int32_t i = 0; i < c.count; ++i) {
     const int64_t work = PieceWork(c.layouts[i], t);
     if (leastWork < 0 || work < leastWork) leastWork = work;
   }
-  PolyphaseDecimator* tried[kMaxCandidates] = {};
+  PolyphaseDecimator* tried[kMaxCandidates][2] = {};
   for (int32_t i = 0; i < c.count; ++i) {
     fastest[i] = kNotTried;
     if (PieceWork(c.layouts[i], t) > kMostWorkRatio * leastWork) continue;
     // Built for the trial's pieces alone, so that a host's huge block costs no memory here.
     const DecimatorLayout piece =
         LayoutOf(*c.layouts[i].form, *c.layouts[i].kernels, t.tapCount, t.factor, t.pieceLength);
-    tried[i] = BuildDecimator(piece, t.taps, t.tapCount, t.factor, t.pieceLength);
+    for (int32_t s = 0; s < t.streams; ++s)
+      tried[i][s] = BuildDecimator(piece, t.taps, t.tapCount, t.factor, t.pieceLength);
   }
+  auto built = [&](int32_t i) {
+    return tried[i][0] != nullptr && (t.streams == 1 || tried[i][1] != nullptr);
+  };
   for (int32_t round = 0; round < kTrialRounds; ++round) {
     for (int32_t i = 0; i < c.count; ++i) {
-      if (tried[i] == nullptr) continue;
+      if (!built(i)) continue;
       TimePieces(tried[i], t);  // its caches and branches warmed
       for (int32_t timing = 0; timing < kTimingsPerRound; ++timing) {
         const uint64_t ticks = TimePieces(tried[i], t);
@@ -263,9 +278,10 @@ bool TimeCandidates(const Candidates& c, Trial t, uint64_t (&fastest)[kMaxCandid
   }
   bool timed = false;
   for (int32_t i = 0; i < c.count; ++i) {
-    if (tried[i] == nullptr) continue;
-    timed = true;
-    DestroyPolyphaseDecimator(tried[i]);
+    if (built(i)) timed = true;
+    for (PolyphaseDecimator* d : tried[i]) {
+      if (d != nullptr) DestroyPolyphaseDecimator(d);
+    }
   }
   AlignedFree(scratch);
   return timed;
@@ -309,6 +325,7 @@ struct Remembered {
   int32_t factor;
   int32_t maxBlockLength;
   int32_t runLength;
+  int32_t streams;                   // decimators run side by side
   int32_t widest;                    // the width in use when the choice was made
   const PolyphaseForm* form;         // the choice, null in a slot not yet used
   const DecimationKernels* kernels;  // its width
@@ -332,7 +349,7 @@ class RememberedLock {
 bool SameArguments(const Remembered& r, const Remembered& key) {
   return r.form != nullptr && r.tapCount == key.tapCount && r.factor == key.factor &&
          r.maxBlockLength == key.maxBlockLength && r.runLength == key.runLength &&
-         r.widest == key.widest;
+         r.streams == key.streams && r.widest == key.widest;
 }
 
 // The candidate remembered for `key`, or -1.
@@ -359,15 +376,15 @@ std::atomic<uint64_t> builtDecimators{0};
 }  // namespace
 
 DecimatorLayout PlanDecimator(const double* taps, int32_t tapCount, int32_t factor,
-                              int32_t maxBlockLength, int32_t runLength) {
+                              int32_t maxBlockLength, int32_t runLength, int32_t streams) {
   const Candidates c = CandidatesFor(tapCount, factor, maxBlockLength);
   if (c.count == 1 || !Fits(c.layouts[0])) return c.layouts[0];
   // The runs expected, and whole blocks as well where those are longer.
-  const Trial trials[kMaxTrials] = {TrialFor(taps, tapCount, factor, runLength),
-                                    TrialFor(taps, tapCount, factor, maxBlockLength)};
+  const Trial trials[kMaxTrials] = {TrialFor(taps, tapCount, factor, runLength, streams),
+                                    TrialFor(taps, tapCount, factor, maxBlockLength, streams)};
   if (trials[1].large) return WidestShared(c);
   const int32_t trialCount = trials[0].pieceLength < trials[1].pieceLength ? 2 : 1;
-  Remembered key{tapCount, factor, maxBlockLength, runLength, FirDecimatorWidthInUse(),
+  Remembered key{tapCount, factor, maxBlockLength, runLength, streams, FirDecimatorWidthInUse(),
                  nullptr,  nullptr};
   const int32_t known = RememberedCandidate(c, key);
   if (known >= 0) return c.layouts[known];
@@ -402,6 +419,7 @@ PolyphaseDecimator* BuildDecimator(const DecimatorLayout& layout, const double* 
   d->serial = ++builtDecimators;
   d->sameTapsAs = 0;
   d->taps = reinterpret_cast<double*>(block + layout.tapsOffset);
+  d->tapDoubles = static_cast<int32_t>(layout.tapDoubles);
   d->tapStride = static_cast<int32_t>(layout.tapStride);
   d->tapPadding = static_cast<int32_t>(layout.tapPadding);
   d->stream = reinterpret_cast<double*>(block + layout.streamOffset);

@@ -28,11 +28,12 @@ struct DecimatorLayout {
 
 // The layout a decimator of these taps takes (arguments in range, taps [size: tapCount] in
 // designed order, runLength 1..maxBlockLength the runs it will mostly take, on which the trial
-// times the candidates); totalBytes past INT32_MAX when even the smallest would not fit. Not
-// real-time safe: the trial builds and runs a decimator of each candidate, about a millisecond
-// in all at a thousand taps, and takes a lock for a few copies.
+// times the candidates, streams 1, or 2 for two decimators run as a pair, which the trial times
+// so); totalBytes past INT32_MAX when even the smallest would not fit. Not real-time safe: the
+// trial builds and runs a decimator of each candidate, about a millisecond in all at a thousand
+// taps, and takes a lock for a few copies.
 DecimatorLayout PlanDecimator(const double* taps, int32_t tapCount, int32_t factor,
-                              int32_t maxBlockLength, int32_t runLength);
+                              int32_t maxBlockLength, int32_t runLength, int32_t streams);
 
 // The most bytes any layout PlanDecimator may choose now takes; 0 when none fits.
 int64_t LargestPlannedBytes(int32_t tapCount, int32_t factor, int32_t maxBlockLength);

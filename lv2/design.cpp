@@ -36,11 +36,21 @@ bool Design::Build(int32_t channels) {
     return false;
   }
   kept_.assign(chunks, 0.0);
-  for (Chain& chain : chains_) {
-    if (CreatePolyphaseDecimatorForRuns(&chain.decimator, taps.data(), key_.taps, key_.factor,
-                                        kChunkLength, key_.runLength) != StatusOk) {
+  // In pairs, as Decimate runs them, so that their form is the fastest for pairs.
+  size_t c = 0;
+  for (; c + 1 < chains_.size(); c += 2) {
+    if (CreatePolyphaseDecimatorPairForRuns(&chains_[c].decimator, &chains_[c + 1].decimator,
+                                            taps.data(), key_.taps, key_.factor, kChunkLength,
+                                            key_.runLength) != StatusOk) {
       return false;
     }
+  }
+  if (c < chains_.size() &&
+      CreatePolyphaseDecimatorForRuns(&chains_[c].decimator, taps.data(), key_.taps, key_.factor,
+                                      kChunkLength, key_.runLength) != StatusOk) {
+    return false;
+  }
+  for (Chain& chain : chains_) {
     if (CreateFirInterpolator(&chain.interpolator, taps.data(), key_.taps, key_.factor) !=
         StatusOk) {
       return false;

@@ -261,6 +261,75 @@ INSTANTIATE_TEST_SUITE_P(TapsAndFactors, PolyphasePairIdentity,
                          testing::Combine(testing::Values(1, 5, 17, 64, 255),
                                           testing::Values(1, 2, 4, 5, 200)));
 
+// Taps that differ in one tap only, wherever the form arranges that tap: the second stream
+// keeps its own, so a pair never runs on the first's.
+TEST_F(PolyphaseDecimatorTest, PairRunsSideBySideOnlyOnTapsAlikeInEveryTap) {
+  const int32_t factor = 4;
+  const std::vector<double> taps = MixedSamples(40, 21);
+  const std::vector<double> x[2] = {MixedSamples(64, 22), MixedSamples(64, 23)};
+  for (const auto& [form, width] : FormsAtWidths()) {
+    ASSERT_NO_FATAL_FAILURE(Force(form, width));
+    for (size_t changed = 0; changed < taps.size(); ++changed) {
+      SCOPED_TRACE(testing::Message() << DecimationFormName(form) << " at width " << width
+                                      << ", tap " << changed << " changed");
+      std::vector<double> otherTaps = taps;
+      otherTaps[changed] += 0.25;
+      const std::vector<double> expected = FilterThenSubsample(otherTaps, x[1], factor);
+      Decimator first(taps, factor, 64);
+      Decimator second(otherTaps, factor, 64);
+      std::vector<double> dst[2] = {std::vector<double>(16), std::vector<double>(16)};
+      int32_t written = 0;
+      ASSERT_EQ(PolyphaseDecimatePair(first.get(), second.get(), x[0].data(), x[1].data(), 64,
+                                      dst[0].data(), dst[1].data(), &written),
+                StatusOk);
+      ASSERT_EQ(written, 16);
+      EXPECT_TRUE(SameBits(dst[1].data(), expected.data(), 16));
+    }
+  }
+}
+
+// A pair built as one, at every width: both of the form the trial chose for pairs, each stream
+// with its own literal path's bits; what it refuses leaves both handles as they were.
+TEST_F(PolyphaseDecimatorTest, PairForRunsBuildsBothAlike) {
+  const std::vector<double> taps = MixedSamples(255, 31);
+  const int32_t factor = 4;
+  const std::vector<double> x[2] = {MixedSamples(1024, 32, true), MixedSamples(1024, 33)};
+  const std::vector<double> expected[2] = {FilterThenSubsample(taps, x[0], factor),
+                                           FilterThenSubsample(taps, x[1], factor)};
+  for (FirDecimatorWidth width : AvailableWidths()) {
+    SCOPED_TRACE(testing::Message() << "width " << width);
+    ASSERT_NO_FATAL_FAILURE(Force(DecimationFormChosen, width));
+    PolyphaseDecimator* first = nullptr;
+    PolyphaseDecimator* second = nullptr;
+    ASSERT_EQ(
+        CreatePolyphaseDecimatorPairForRuns(&first, &second, taps.data(), 255, factor, 256, 64),
+        StatusOk);
+    EXPECT_EQ(PolyphaseDecimatorForm(first), PolyphaseDecimatorForm(second));
+    EXPECT_EQ(PolyphaseDecimatorWidth(first), width);
+    EXPECT_EQ(PolyphaseDecimatorWidth(second), width);
+    std::vector<double> got[2] = {std::vector<double>(256), std::vector<double>(256)};
+    int32_t written = 0;
+    ASSERT_EQ(PolyphaseDecimatePair(first, second, x[0].data(), x[1].data(), 1024, got[0].data(),
+                                    got[1].data(), &written),
+              StatusOk);
+    ASSERT_EQ(written, 256);
+    for (int s = 0; s < 2; ++s) {
+      for (size_t k = 0; k < 256; ++k)
+        ASSERT_TRUE(SameOutput(got[s][k], expected[s][k])) << "stream " << s << ", output " << k;
+    }
+    EXPECT_EQ(DestroyPolyphaseDecimator(first), StatusOk);
+    EXPECT_EQ(DestroyPolyphaseDecimator(second), StatusOk);
+  }
+  PolyphaseDecimator* first = nullptr;
+  PolyphaseDecimator* second = nullptr;
+  EXPECT_EQ(CreatePolyphaseDecimatorPairForRuns(&first, nullptr, taps.data(), 255, factor, 256, 64),
+            StatusNullPointer);
+  EXPECT_EQ(CreatePolyphaseDecimatorPairForRuns(&first, &second, taps.data(), 255, factor, 256, 0),
+            StatusBadSize);
+  EXPECT_EQ(first, nullptr);
+  EXPECT_EQ(second, nullptr);
+}
+
 TEST_F(PolyphaseDecimatorTest, PairRefusesWhatItCannotRunWritingNothing) {
   const std::vector<double> taps = MixedSamples(12, 9);
   Decimator a(taps, 3, 16);
