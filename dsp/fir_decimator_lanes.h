@@ -747,14 +747,14 @@ class SharedPairPass {
   using Mask = typename Lanes::Mask;
   static constexpr int kWidth = Lanes::kWidth;
 
-  // Where the segments stand, carried from one to the next.
+  // Where the segments stand at step t, carried from one to the next.
   struct Step {
-    const double* phaseZero[2];  // phase 0 of the current row offset, each stream
-    const double* samples[2];    // the current phase of it
-    int32_t phase;               // t % factor
-    const double* tapColumn;     // taps + t / (kWidth * factor)
-    const double* tap;  // tap t of group 0: tapColumn + (t % (kWidth * factor)) * tapStride
-    int32_t tapLane;    // t % (kWidth * factor)
+    const double* row;        // phase 0 of the first stream's row offset t / factor
+    const double* samples;    // phase t % factor of it; the second stream's lie secondDelta_ on
+    int32_t phase;            // t % factor
+    const double* tapColumn;  // taps + t / (kWidth * factor)
+    const double* tap;        // group 0's tap: tapColumn + (t % (kWidth * factor)) * tapStride
+    int32_t tapRow;           // (t / factor) % kWidth: where the tap column turns
   };
 
   SharedPairPass(const SharedPhasePairJob& pair, int32_t firstOutput, Mask lastMask)
@@ -763,7 +763,7 @@ class SharedPairPass {
         firstOutput_(firstOutput),
         lastMask_(lastMask),
         dst_{pair.first.phases.dst, pair.secondDst},
-        phases_{pair.first.phases.phases, pair.secondPhases} {}
+        secondDelta_(pair.secondPhases - pair.first.phases.phases) {}
 
   template <bool kPartialLast>
   void Accumulate() const {
@@ -772,12 +772,8 @@ class SharedPairPass {
       for (int g = 0; g < Groups; ++g)
         acc[s][g] = Lanes::Zero();
     }
-    Step step{{phases_[0] + firstOutput_, phases_[1] + firstOutput_},
-              {phases_[0] + firstOutput_, phases_[1] + firstOutput_},
-              0,
-              job_.taps,
-              job_.taps,
-              0};
+    const double* first = job_.phases + firstOutput_;
+    Step step{first, first, job_.factor, job_.taps, job_.taps, kWidth};
     const int32_t lag = kWidth * job_.factor;
     // Groups lo .. hi are alive from step t on: lo has taken its last tap at lo * lag + tapCount,
     // hi + 1 starts at (hi + 1) * lag. Windows shorter than lag leave steps nobody takes.
@@ -838,8 +834,8 @@ class SharedPairPass {
     for (int32_t n = 0; n < steps; ++n) {
       Vector sample[2];
       for (int s = 0; s < 2; ++s) {
-        sample[s] =
-            kMasked ? Lanes::LoadFirst(step.samples[s], lastMask_) : Lanes::Load(step.samples[s]);
+        const double* at = step.samples + s * secondDelta_;
+        sample[s] = kMasked ? Lanes::LoadFirst(at, lastMask_) : Lanes::Load(at);
         InRegister(sample[s]);
       }
       for (int g = Lo; g <= Hi; ++g) {
@@ -856,35 +852,31 @@ class SharedPairPass {
       Advance(step);
   }
 
+  // One step on: the next phase, or the next row offset's first where the phases end.
   __attribute__((always_inline)) void Advance(Step& step) const {
-    step.phase = step.phase + 1;
-    for (int s = 0; s < 2; ++s)
-      step.samples[s] = step.samples[s] + job_.phaseStride;
-    if (step.phase == job_.factor) {
-      step.phase = 0;
-      for (int s = 0; s < 2; ++s) {
-        step.phaseZero[s] = step.phaseZero[s] + 1;
-        step.samples[s] = step.phaseZero[s];
-      }
-    }
-    step.tapLane = step.tapLane + 1;
-    step.tap = step.tap + tapStride_;
-    if (step.tapLane == kWidth * job_.factor) {
-      step.tapLane = 0;
-      step.tapColumn = step.tapColumn + 1;
-      step.tap = step.tapColumn;
-    }
+    step.samples += job_.phaseStride;
+    step.tap += tapStride_;
+    step.phase -= 1;
+    if (step.phase > 0) return;
+    step.phase = job_.factor;
+    step.row += 1;
+    step.samples = step.row;
+    step.tapRow -= 1;
+    if (step.tapRow > 0) return;
+    step.tapRow = kWidth;
+    step.tapColumn += 1;
+    step.tap = step.tapColumn;
   }
 
   // See SharedPass::InRegister.
   __attribute__((always_inline)) static void InRegister(Vector& v) { asm("" : "+v"(v)); }
 
   const PhaseJob& job_;
-  int32_t tapStride_;        // distance between rows of the arranged taps
-  int32_t firstOutput_;      // the pass's first output in the job
-  Mask lastMask_;            // the last group's lanes, where it is partial
-  double* dst_[2];           // each stream's outputs
-  const double* phases_[2];  // each stream's phases
+  int32_t tapStride_;    // distance between rows of the arranged taps
+  int32_t firstOutput_;  // the pass's first output in the job
+  Mask lastMask_;        // the last group's lanes, where it is partial
+  double* dst_[2];       // each stream's outputs
+  int64_t secondDelta_;  // the second stream's phases less the first's
 };
 
 // Half the groups of a pass for each stream, which keeps as many accumulators as one stream's.

@@ -84,9 +84,11 @@ int32_t PolyphaseDecimate(PolyphaseDecimator* decimator, const double* src, int3
 
 // PolyphaseDecimate on two decimators at once, as for the channels of one signal: built with
 // the same taps, factor and maxBlockLength, fed alike since. Where their form allows (the plain
-// history) their outputs are computed side by side, which keeps more additions in flight than
-// a short run of one stream holds; otherwise, or when they were built otherwise, each runs as
-// alone. The outputs are those of PolyphaseDecimate on each, bit for bit.
+// and the shared history, the samples as they came) their outputs are computed side by side,
+// which keeps more additions in flight than a short run of one stream holds, and the shared
+// history loads each vector of samples once for all of its outputs in the pass that read it;
+// otherwise, or when they were built otherwise, each runs as alone. The outputs are those of
+// PolyphaseDecimate on each, bit for bit.
 //   first, second:       two distinct live decimators whose next runs keep their first output
 //                        at the same index (PolyphaseDecimatorPhase) and whose factors agree
 //   firstSrc, secondSrc: [size: srcLen] read; may be null when srcLen is 0. Each stream's src

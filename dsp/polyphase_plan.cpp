@@ -192,14 +192,16 @@ struct Trial {
 Trial TrialFor(const double* taps, int32_t tapCount, int32_t factor, int32_t runLength,
                int32_t streams) {
   Trial t{taps, tapCount, factor, runLength, 1, streams, false, nullptr, {nullptr, nullptr}};
-  // A piece's multiply-adds in one stream; a pair's timings hold half as many pieces, so that
-  // its trial takes as long as one stream's.
+  // A piece's multiply-adds in one stream.
   auto work = [&] { return int64_t{tapCount} * ((t.pieceLength + factor - 1) / factor); };
   while (work() > kLongestTrialPiece && t.pieceLength / 2 >= kTrialOutputs * factor)
     t.pieceLength /= 2;
-  const int64_t perTiming = kTrialWork / (work() * streams);
-  t.piecesPerTiming = static_cast<int32_t>(
-      perTiming < 1 ? 1 : (perTiming > kMostPiecesPerTiming ? kMostPiecesPerTiming : perTiming));
+  const int64_t perTiming = kTrialWork / work();
+  const int64_t pieces =
+      perTiming < 1 ? 1 : (perTiming > kMostPiecesPerTiming ? kMostPiecesPerTiming : perTiming);
+  // A pair's timings take half as many of its pieces, so that its trial takes as long as one
+  // stream's.
+  t.piecesPerTiming = static_cast<int32_t>(pieces / streams > 0 ? pieces / streams : 1);
   t.large = work() > kLargeTrialWork;
   return t;
 }
