@@ -709,37 +709,35 @@ class SteadySharedPasses {
   int32_t rowLimit_;     // the last row of the job read by any output
 };
 
-template <class Lanes>
-void DecimateFromHistoryShared(const SharedPhaseJob& job) {
-  constexpr int kGroups = Lanes::kPhaseGroups;
-  constexpr int32_t kPerPass = Lanes::kWidth * kGroups;
-  const int32_t count = job.phases.count;
-  int32_t output = SteadySharedPasses<Lanes>::RunWholePasses(job);
-  if (output == count) return;
-  // Every pass but the last stays clear of the last row, which needs masks.
-  for (; count - output > kPerPass; output += kPerPass)
-    SharedPass<Lanes, kGroups, false>::Run(job, output);
-  const int32_t left = count - output;
-  RunLastSharedPass<Lanes, kGroups>(job, output, (left + Lanes::kWidth - 1) / Lanes::kWidth);
-}
-
-// One pass over outputs firstOutput .. firstOutput + Groups * kWidth - 1 (fewer in the last
-// group of the job) of both streams of a pair, each sample vector loaded once for all the groups
-// that read it (see SharedPhasePairJob). Group g runs its taps kWidth * factor steps after group
-// g - 1: at step t it takes tap t - g * kWidth * factor, which lies in the same phase as tap t,
-// kWidth rows on, so that every group alive at a step reads the one vector at row offset
-// t / factor. The groups alive change only where one starts or ends, so the steps go in
-// segments, each run by code made for its range of groups.
+// One pass over two strands of Groups groups each, each sample vector loaded once for all the
+// groups of its strand that read it (see SharedPhaseJob): the two streams of a pair, outputs
+// firstOutput .. firstOutput + Groups * kWidth - 1 of each (fewer in the last group of the
+// job), or the two halves of a whole pass of one stream. Group g runs its taps kWidth * factor
+// steps after group g - 1: at step t it takes tap t - g * kWidth * factor, which lies in the
+// same phase as tap t, kWidth rows on, so that every group of a strand alive at a step reads the
+// one vector at row offset t / factor. The groups alive change only where one starts or ends,
+// so the steps go in segments, each run by code made for its range of groups.
 template <class Lanes, int Groups>
-class SharedPairPass {
+class SharedStrandsPass {
  public:
   static void Run(const SharedPhasePairJob& pair, int32_t firstOutput) {
     const int32_t lastLanes = pair.first.phases.count - firstOutput - (Groups - 1) * kWidth;
+    const int64_t secondDelta = pair.secondPhases - pair.first.phases.phases;
+    double* const dst[2] = {pair.first.phases.dst, pair.secondDst};
     if (lastLanes >= kWidth) {
-      SharedPairPass(pair, firstOutput, Mask()).template Accumulate<false>();
+      SharedStrandsPass(pair.first, firstOutput, Mask(), secondDelta, dst)
+          .template Accumulate<false>();
     } else {
-      SharedPairPass(pair, firstOutput, Lanes::FirstLanes(lastLanes)).template Accumulate<true>();
+      SharedStrandsPass(pair.first, firstOutput, Lanes::FirstLanes(lastLanes), secondDelta, dst)
+          .template Accumulate<true>();
     }
+  }
+
+  // Outputs firstOutput .. firstOutput + 2 * Groups * kWidth - 1 of one stream, all in the job.
+  static void RunWhole(const SharedPhaseJob& job, int32_t firstOutput) {
+    constexpr int32_t kStrandRows = kWidth * Groups;
+    double* const dst[2] = {job.phases.dst, job.phases.dst + kStrandRows};
+    SharedStrandsPass(job, firstOutput, Mask(), kStrandRows, dst).template Accumulate<false>();
   }
 
  private:
@@ -749,21 +747,22 @@ class SharedPairPass {
 
   // Where the segments stand at step t, carried from one to the next.
   struct Step {
-    const double* row;        // phase 0 of the first stream's row offset t / factor
-    const double* samples;    // phase t % factor of it; the second stream's lie secondDelta_ on
-    int32_t phase;            // t % factor
+    const double* row;        // phase 0 of the first strand's row offset t / factor
+    const double* samples;    // phase t % factor of it; the second strand's lie secondDelta_ on
+    int32_t phase;            // factor - t % factor: the steps left in the row offset
     const double* tapColumn;  // taps + t / (kWidth * factor)
     const double* tap;        // group 0's tap: tapColumn + (t % (kWidth * factor)) * tapStride
-    int32_t tapRow;           // (t / factor) % kWidth: where the tap column turns
+    int32_t tapRow;           // kWidth - (t / factor) % kWidth: the row offsets left in the column
   };
 
-  SharedPairPass(const SharedPhasePairJob& pair, int32_t firstOutput, Mask lastMask)
-      : job_(pair.first.phases),
-        tapStride_(pair.first.tapStride),
+  SharedStrandsPass(const SharedPhaseJob& job, int32_t firstOutput, Mask lastMask,
+                    int64_t secondDelta, double* const (&dst)[2])
+      : job_(job.phases),
+        tapStride_(job.tapStride),
         firstOutput_(firstOutput),
         lastMask_(lastMask),
-        dst_{pair.first.phases.dst, pair.secondDst},
-        secondDelta_(pair.secondPhases - pair.first.phases.phases) {}
+        dst_{dst[0], dst[1]},
+        secondDelta_(secondDelta) {}
 
   template <bool kPartialLast>
   void Accumulate() const {
@@ -875,15 +874,36 @@ class SharedPairPass {
   int32_t tapStride_;    // distance between rows of the arranged taps
   int32_t firstOutput_;  // the pass's first output in the job
   Mask lastMask_;        // the last group's lanes, where it is partial
-  double* dst_[2];       // each stream's outputs
-  int64_t secondDelta_;  // the second stream's phases less the first's
+  double* dst_[2];       // each strand's outputs, from the job's first
+  int64_t secondDelta_;  // where the second strand's samples lie from the first's
 };
+
+template <class Lanes>
+void DecimateFromHistoryShared(const SharedPhaseJob& job) {
+  constexpr int kGroups = Lanes::kPhaseGroups;
+  constexpr int32_t kPerPass = Lanes::kWidth * kGroups;
+  const int32_t count = job.phases.count;
+  int32_t output = SteadySharedPasses<Lanes>::RunWholePasses(job);
+  if (output == count) return;
+  // Whole passes in two strands of half the groups, whose loads never reach past the outputs'
+  // rows; the rest in strands of consecutive groups, masked past the last row.
+  if constexpr (kGroups % 2 == 0) {
+    for (; count - output >= kPerPass; output += kPerPass)
+      SharedStrandsPass<Lanes, kGroups / 2>::RunWhole(job, output);
+    if (output == count) return;
+  } else {
+    for (; count - output > kPerPass; output += kPerPass)
+      SharedPass<Lanes, kGroups, false>::Run(job, output);
+  }
+  const int32_t left = count - output;
+  RunLastSharedPass<Lanes, kGroups>(job, output, (left + Lanes::kWidth - 1) / Lanes::kWidth);
+}
 
 // Half the groups of a pass for each stream, which keeps as many accumulators as one stream's.
 template <class Lanes>
 void DecimateFromHistorySharedPair(const SharedPhasePairJob& job) {
   constexpr int kGroups = Lanes::kPhaseGroups / 2 > 0 ? Lanes::kPhaseGroups / 2 : 1;
-  RunPasses<SharedPairPass, Lanes, kGroups>(job);
+  RunPasses<SharedStrandsPass, Lanes, kGroups>(job);
 }
 
 template <class Lanes>
