@@ -28,7 +28,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 #include "dsp/fir_decimator_kernel.h"
 
@@ -132,15 +131,15 @@ struct PairPass {
   }
 };
 
-// One pass over outputs firstOutput .. firstOutput + Groups * kWidth - 1 (fewer in the last
-// group of the job) that loads each sample vector once for every group that reads it (see
-// SharedPhaseJob). The groups form strands of consecutive groups side by side; within a strand,
-// row offset r of a phase serves the groups g whose windows hold it, 0 <= r - g * kWidth < that
-// phase's rows. Since a strand's groups start kWidth rows apart, few of them read the first and
-// the last rows, and two strands keep enough additions in flight there. Which groups read a
-// row changes only every few rows, so the rows go in stretches, each run by code made for its
-// range of groups.
-template <class Lanes, int Groups, bool kLastPass>
+// The last pass of a job, over outputs firstOutput .. firstOutput + Groups * kWidth - 1 (fewer
+// in the last group of the job), that loads each sample vector once for every group that reads
+// it (see SharedPhaseJob). The groups form strands of consecutive groups side by side; within a
+// strand, row offset r of a phase serves the groups g whose windows hold it, 0 <= r - g * kWidth <
+// that phase's rows. Since a strand's groups start kWidth rows apart, few of them read the first
+// and the last rows, and two strands keep enough additions in flight there. Which groups read a row
+// changes only every few rows, so the rows go in stretches, each run by code made for its range of
+// groups.
+template <class Lanes, int Groups>
 class SharedPass {
  public:
   static void Run(const SharedPhaseJob& job, int32_t firstOutput) {
@@ -252,10 +251,9 @@ class SharedPass {
     const double* rowColumn = job_.phases + firstOutput_ + r0 + p0 * stride;
     int32_t lane = r0 % kWidth;
     const double* rowTap = job_.taps + (lane * factor + p0) * tapStride + r0 / kWidth;
-    // Only the last pass reaches the last row: from this row offset on, its vectors reach
-    // past it in the last strand.
+    // From this row offset on, the last strand's vectors reach past the last row.
     const int32_t partialFrom =
-        kLastPass ? rowLimit_ - firstOutput_ - kStrandRows * (kStrands - 1) - kWidth + 2 : r1;
+        rowLimit_ - firstOutput_ - kStrandRows * (kStrands - 1) - kWidth + 2;
     for (int32_t r = r0; r < r1; ++r) {
       const double* column = rowColumn;
       const double* tap = rowTap;
@@ -571,143 +569,8 @@ void RunLastSharedPass(const SharedPhaseJob& job, int32_t firstOutput, int32_t g
       return;
     }
   }
-  SharedPass<Lanes, Groups, true>::Run(job, firstOutput);
+  SharedPass<Lanes, Groups>::Run(job, firstOutput);
 }
-
-// The shared kernel's whole passes run as one where a window holds exactly a pass's rows
-// (kWidth * Groups) and every phase reaches its last one. A group of the next pass then starts
-// in the accumulator of the group of this pass that has just ended, each row read by every
-// group whose window holds it, so that every stretch of kWidth rows keeps all of a strand's
-// accumulators busy, where separate passes each start and end with a few (see SharedPass).
-// Stretch b of rows is stretch (b - g) mod Groups of the window of the group in slot g of each
-// strand; that group ends with the stretch where this is Groups - 1. The slots' groups before
-// the first pass and after the last read what rows there are and are never stored: the work
-// of (Groups / 2 - 1) stretches at each end, which pays only where it replaces the ends of two
-// passes or more.
-template <class Lanes>
-class SteadySharedPasses {
- public:
-  static constexpr int kGroups = Lanes::kPhaseGroups;
-
-  // The job's outputs up to its last whole pass, where it has that shape and two or more
-  // passes. Returns the outputs written, or 0. Not inlined: inside its caller it moved the
-  // passes' code about, which cost jobs of other shapes up to a fifth (256 taps, factor 2).
-  __attribute__((noinline)) static int32_t RunWholePasses(const SharedPhaseJob& job) {
-    const PhaseJob& p = job.phases;
-    const int32_t passes = p.count / kPassOutputs;
-    if (kGroups % 2 != 0 || p.tapCount != int64_t{kWidth} * kGroups * p.factor || passes < 2) {
-      return 0;
-    }
-    SharedPhaseJob whole = job;
-    whole.phases.count = passes * kPassOutputs;
-    SteadySharedPasses(whole).Accumulate();
-    return whole.phases.count;
-  }
-
- private:
-  using Vector = typename Lanes::Vector;
-  using Mask = typename Lanes::Mask;
-  static constexpr int kWidth = Lanes::kWidth;
-  static constexpr int kStrands = 2;
-  static constexpr int kSlots = kGroups / kStrands;        // groups of a strand alive at once
-  static constexpr int32_t kStrandRows = kWidth * kSlots;  // strand s reads s * this further
-  static constexpr int32_t kPassOutputs = kWidth * kGroups;
-
-  explicit SteadySharedPasses(const SharedPhaseJob& job)
-      : job_(job.phases),
-        tapStride_(job.tapStride),
-        rowLimit_(job.phases.count + kPassOutputs - 2) {}
-
-  void Accumulate() {
-    Vector acc[kStrands][kSlots];
-    for (int s = 0; s < kStrands; ++s) {
-      for (int g = 0; g < kSlots; ++g)
-        acc[s][g] = Lanes::Zero();
-    }
-    // Up to the stretch where the last pass's last slot ends.
-    const int32_t stretches = job_.count / kPassOutputs * kGroups + kSlots - 1;
-    for (int32_t b = 0; b < stretches; ++b)
-      Dispatch(std::make_integer_sequence<int, kGroups>(), acc, b);
-  }
-
-  template <int... kM>
-  __attribute__((always_inline)) void Dispatch(std::integer_sequence<int, kM...>,
-                                               Vector (&acc)[kStrands][kSlots], int32_t b) const {
-    const int m = b % kGroups;
-    ((m == kM ? Stretch<kM>(acc, b) : void()), ...);
-  }
-
-  // Stretch b, which is stretch kM of every pass.
-  template <int kM>
-  __attribute__((always_inline)) void Stretch(Vector (&acc)[kStrands][kSlots], int32_t b) const {
-    // The last strand's vectors reach its stretch's last row plus kWidth - 1.
-    const int32_t reach = b * kWidth + kStrandRows * (kStrands - 1) + 2 * kWidth - 2;
-    if (reach <= rowLimit_) {
-      Rows<kM, false>(acc, b);
-    } else {
-      Rows<kM, true>(acc, b);
-    }
-    Retire<kM>(acc, b);
-  }
-
-  template <int kM, bool kMasked>
-  __attribute__((always_inline)) void Rows(Vector (&acc)[kStrands][kSlots], int32_t b) const {
-    const int32_t factor = job_.factor;
-    const int64_t stride = job_.phaseStride;
-    const int64_t tapStride = tapStride_;
-    const int32_t phases = factor < job_.tapCount ? factor : job_.tapCount;
-    for (int32_t l = 0; l < kWidth; ++l) {
-      const int32_t row = b * kWidth + l;
-      Mask mask[kStrands];
-      for (int s = 0; s < kStrands && kMasked; ++s) {
-        const int32_t lanes = rowLimit_ - row - s * kStrandRows + 1;
-        mask[s] = Lanes::FirstLanes(lanes < 0 ? 0 : (lanes > kWidth ? kWidth : lanes));
-      }
-      const double* column = job_.phases + row;
-      const double* tap = job_.taps + int64_t{l} * factor * tapStride;
-      for (int32_t p = 0; p < phases; ++p, column += stride, tap += tapStride) {
-        Vector sample[kStrands];
-        for (int s = 0; s < kStrands; ++s) {
-          sample[s] = kMasked ? Lanes::LoadFirst(column + s * kStrandRows, mask[s])
-                              : Lanes::Load(column + s * kStrandRows);
-          InRegister(sample[s]);
-        }
-        for (int g = 0; g < kSlots; ++g) {
-          // Slot g is at stretch (kM - g) mod kGroups of its window: that column of the taps.
-          const Vector t = Lanes::Broadcast(tap + (kM - g + kGroups) % kGroups);
-          for (int s = 0; s < kStrands; ++s)
-            acc[s][g] = Lanes::Add(acc[s][g], Lanes::Mul(t, sample[s]));
-        }
-      }
-    }
-  }
-
-  // The group whose window ends with stretch b (slot (kM + 1) mod kGroups) is stored, if it is
-  // one of the job's, and its slot cleared for the group that starts next.
-  template <int kM>
-  __attribute__((always_inline)) void Retire(Vector (&acc)[kStrands][kSlots], int32_t b) const {
-    constexpr int kSlot = (kM + 1) % kGroups;
-    if constexpr (kSlot < kSlots) {
-      const int32_t start = b - (kGroups - 1);
-      if (start >= 0) {
-        const int32_t pass = start / kGroups;
-        for (int s = 0; s < kStrands; ++s) {
-          const int32_t first = pass * kPassOutputs + (s * kSlots + kSlot) * kWidth;
-          if (first < job_.count)
-            StoreGroups<Lanes, 1>(&acc[s][kSlot], first, job_.count, job_.dst);
-        }
-      }
-      for (int s = 0; s < kStrands; ++s)
-        acc[s][kSlot] = Lanes::Zero();
-    }
-  }
-
-  __attribute__((always_inline)) static void InRegister(Vector& v) { asm("" : "+v"(v)); }
-
-  const PhaseJob& job_;  // the whole passes' part of the job
-  int32_t tapStride_;    // distance between rows of the arranged taps: kGroups here
-  int32_t rowLimit_;     // the last row of the job read by any output
-};
 
 // One pass over two strands of Groups groups each, each sample vector loaded once for all the
 // groups of its strand that read it (see SharedPhaseJob): the two streams of a pair, outputs
@@ -883,18 +746,13 @@ void DecimateFromHistoryShared(const SharedPhaseJob& job) {
   constexpr int kGroups = Lanes::kPhaseGroups;
   constexpr int32_t kPerPass = Lanes::kWidth * kGroups;
   const int32_t count = job.phases.count;
-  int32_t output = SteadySharedPasses<Lanes>::RunWholePasses(job);
+  static_assert(kGroups % 2 == 0, "a whole pass is two strands of half its groups");
+  // Whole passes in two strands, whose loads never reach past the outputs' rows; the rest in
+  // strands of consecutive groups, masked past the last row.
+  int32_t output = 0;
+  for (; count - output >= kPerPass; output += kPerPass)
+    SharedStrandsPass<Lanes, kGroups / 2>::RunWhole(job, output);
   if (output == count) return;
-  // Whole passes in two strands of half the groups, whose loads never reach past the outputs'
-  // rows; the rest in strands of consecutive groups, masked past the last row.
-  if constexpr (kGroups % 2 == 0) {
-    for (; count - output >= kPerPass; output += kPerPass)
-      SharedStrandsPass<Lanes, kGroups / 2>::RunWhole(job, output);
-    if (output == count) return;
-  } else {
-    for (; count - output > kPerPass; output += kPerPass)
-      SharedPass<Lanes, kGroups, false>::Run(job, output);
-  }
   const int32_t left = count - output;
   RunLastSharedPass<Lanes, kGroups>(job, output, (left + Lanes::kWidth - 1) / Lanes::kWidth);
 }
