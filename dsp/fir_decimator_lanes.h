@@ -131,193 +131,6 @@ struct PairPass {
   }
 };
 
-// The last pass of a job, over outputs firstOutput .. firstOutput + Groups * kWidth - 1 (fewer
-// in the last group of the job), that loads each sample vector once for every group that reads
-// it (see SharedPhaseJob). The groups form strands of consecutive groups side by side; within a
-// strand, row offset r of a phase serves the groups g whose windows hold it, 0 <= r - g * kWidth <
-// that phase's rows. Since a strand's groups start kWidth rows apart, few of them read the first
-// and the last rows, and two strands keep enough additions in flight there. Which groups read a row
-// changes only every few rows, so the rows go in stretches, each run by code made for its range of
-// groups.
-template <class Lanes, int Groups>
-class SharedPass {
- public:
-  static void Run(const SharedPhaseJob& job, int32_t firstOutput) {
-    SharedPass(job, firstOutput).Accumulate();
-  }
-
- private:
-  using Vector = typename Lanes::Vector;
-  static constexpr int kWidth = Lanes::kWidth;
-  static constexpr int kStrands = Groups % 2 == 0 ? 2 : 1;
-  static constexpr int kStrandGroups = Groups / kStrands;
-
-  SharedPass(const SharedPhaseJob& job, int32_t firstOutput)
-      : job_(job.phases),
-        tapStride_(job.tapStride),
-        firstOutput_(firstOutput),
-        rows_((job.phases.tapCount - 1) / job.phases.factor + 1),
-        phaseCount_(job.phases.factor < job.phases.tapCount ? job.phases.factor
-                                                            : job.phases.tapCount),
-        longPhases_((job.phases.tapCount - 1) % job.phases.factor + 1),
-        rowLimit_(job.phases.count + rows_ - 2) {}
-
-  void Accumulate() {
-    Vector acc[Groups];
-    for (int g = 0; g < Groups; ++g)
-      acc[g] = Lanes::Zero();
-    constexpr int kLast = kStrandGroups - 1;
-    const int32_t end = kWidth * kLast + rows_;
-    for (int32_t r = 0; r < end;) {
-      // The groups that read row offset r: entered at r >= g * kWidth, not yet past their rows.
-      const int32_t hi = r / kWidth < kLast ? r / kWidth : kLast;
-      const int32_t lo = r < rows_ ? 0 : (r - rows_) / kWidth + 1;
-      if (lo > hi) {
-        r = kWidth * (hi + 1);  // windows shorter than kWidth rows leave rows nobody reads
-        continue;
-      }
-      const int32_t lastRowOfLo = kWidth * lo + rows_ - 1;
-      if (r == lastRowOfLo) {
-        // Group lo reads only the phases that reach that far.
-        Dispatch<0, kLast, 0, kLast>(lo, hi, acc, r, r + 1, 0, longPhases_);
-        if (lo < hi && longPhases_ < phaseCount_) {
-          Dispatch<0, kLast, 0, kLast>(lo + 1, hi, acc, r, r + 1, longPhases_, phaseCount_);
-        }
-        r = r + 1;
-        continue;
-      }
-      int32_t stop = lastRowOfLo < end ? lastRowOfLo : end;
-      if (hi < kLast && kWidth * (hi + 1) < stop) stop = kWidth * (hi + 1);
-      Dispatch<0, kLast, 0, kLast>(lo, hi, acc, r, stop, 0, phaseCount_);
-      r = stop;
-    }
-    StoreGroups<Lanes, Groups>(acc, firstOutput_, job_.count, job_.dst);
-  }
-
-  // Runs Rows<lo, hi> with lo and hi found by halving their ranges.
-  template <int LoMin, int LoMax, int HiMin, int HiMax>
-  __attribute__((always_inline)) void Dispatch(int32_t lo, int32_t hi, Vector* acc, int32_t r0,
-                                               int32_t r1, int32_t p0, int32_t p1) const {
-    if constexpr (LoMin < LoMax) {
-      constexpr int kMid = (LoMin + LoMax) / 2;
-      if (lo <= kMid) {
-        Dispatch<LoMin, kMid, HiMin, HiMax>(lo, hi, acc, r0, r1, p0, p1);
-      } else {
-        Dispatch<kMid + 1, LoMax, HiMin, HiMax>(lo, hi, acc, r0, r1, p0, p1);
-      }
-    } else if constexpr (HiMin < HiMax) {
-      constexpr int kMid = (HiMin + HiMax) / 2;
-      if (hi <= kMid) {
-        Dispatch<LoMin, LoMax, HiMin, kMid>(lo, hi, acc, r0, r1, p0, p1);
-      } else {
-        Dispatch<LoMin, LoMax, kMid + 1, HiMax>(lo, hi, acc, r0, r1, p0, p1);
-      }
-    } else if constexpr (LoMin <= HiMin) {
-      Rows<LoMin, HiMin>(acc, r0, r1, p0, p1);
-    }
-  }
-
-  // Row offsets r0 .. r1-1, phases p0 .. p1-1 of each, for groups Lo .. Hi of every strand.
-  // A function of its own: a stretch is long enough to pay for the call, and each stays small
-  // enough for the compiler to keep its accumulators in registers quickly.
-  template <int Lo, int Hi>
-  __attribute__((noinline)) void Rows(Vector* acc, int32_t r0, int32_t r1, int32_t p0,
-                                      int32_t p1) const {
-    // In locals, so that the accumulators stay in registers from row to row.
-    constexpr int kCount = Hi - Lo + 1;
-    Vector local[kStrands * kCount];
-    for (int s = 0; s < kStrands; ++s) {
-      for (int g = Lo; g <= Hi; ++g)
-        local[s * kCount + g - Lo] = acc[s * kStrandGroups + g];
-    }
-    RowsInRegisters<Lo, Hi>(local, r0, r1, p0, p1);
-    for (int s = 0; s < kStrands; ++s) {
-      for (int g = Lo; g <= Hi; ++g)
-        acc[s * kStrandGroups + g] = local[s * kCount + g - Lo];
-    }
-  }
-
-  // Rows with acc[s * (Hi - Lo + 1) + g - Lo] accumulating group g of strand s.
-  template <int Lo, int Hi>
-  __attribute__((always_inline)) void RowsInRegisters(Vector* acc, int32_t r0, int32_t r1,
-                                                      int32_t p0, int32_t p1) const {
-    const int64_t factor = job_.factor;
-    const int64_t stride = job_.phaseStride;
-    const int64_t tapStride = tapStride_;
-    // Strand s reads kWidth * kStrandGroups * s rows further on.
-    constexpr int32_t kStrandRows = kWidth * kStrandGroups;
-    // Row offset r starts at phases[firstOutput + r]; group g's tap (r - g * kWidth) * factor
-    // + p lies at tap - g, tap = taps[((r % kWidth) * factor + p) * tapStride + r / kWidth].
-    const double* rowColumn = job_.phases + firstOutput_ + r0 + p0 * stride;
-    int32_t lane = r0 % kWidth;
-    const double* rowTap = job_.taps + (lane * factor + p0) * tapStride + r0 / kWidth;
-    // From this row offset on, the last strand's vectors reach past the last row.
-    const int32_t partialFrom =
-        rowLimit_ - firstOutput_ - kStrandRows * (kStrands - 1) - kWidth + 2;
-    for (int32_t r = r0; r < r1; ++r) {
-      const double* column = rowColumn;
-      const double* tap = rowTap;
-      if (r < partialFrom) {
-        for (int32_t p = p0; p < p1; ++p, column += stride, tap += tapStride) {
-          Vector sample[kStrands];
-          for (int s = 0; s < kStrands; ++s) {
-            sample[s] = Lanes::Load(column + s * kStrandRows);
-            InRegister(sample[s]);
-          }
-          Add<Lo, Hi>(acc, tap, sample);
-        }
-      } else {
-        // Lanes past the last row belong to no output and read nothing.
-        typename Lanes::Mask mask[kStrands];
-        for (int s = 0; s < kStrands; ++s) {
-          const int32_t lanes = rowLimit_ - firstOutput_ - s * kStrandRows - r + 1;
-          mask[s] = Lanes::FirstLanes(lanes < 0 ? 0 : (lanes > kWidth ? kWidth : lanes));
-        }
-        for (int32_t p = p0; p < p1; ++p, column += stride, tap += tapStride) {
-          Vector sample[kStrands];
-          for (int s = 0; s < kStrands; ++s) {
-            sample[s] = Lanes::LoadFirst(column + s * kStrandRows, mask[s]);
-            InRegister(sample[s]);
-          }
-          Add<Lo, Hi>(acc, tap, sample);
-        }
-      }
-      rowColumn = rowColumn + 1;
-      lane = lane + 1;
-      if (lane == kWidth) {
-        lane = 0;
-        rowTap = rowTap + 1 - (kWidth - 1) * factor * tapStride;
-      } else {
-        rowTap = rowTap + factor * tapStride;
-      }
-    }
-  }
-
-  // Left to itself the compiler folds the load into every multiply that uses it, loading the
-  // vector once per group again; this makes it load the vector into a register once.
-  __attribute__((always_inline)) static void InRegister(Vector& v) { asm("" : "+v"(v)); }
-
-  // One tap for groups Lo .. Hi of every strand, each tap loaded once for all strands.
-  template <int Lo, int Hi>
-  __attribute__((always_inline)) static void Add(Vector* acc, const double* tap,
-                                                 const Vector* sample) {
-    constexpr int kCount = Hi - Lo + 1;
-    for (int g = Lo; g <= Hi; ++g) {
-      const Vector t = Lanes::Broadcast(tap - g);
-      for (int s = 0; s < kStrands; ++s)
-        acc[s * kCount + g - Lo] = Lanes::Add(acc[s * kCount + g - Lo], Lanes::Mul(t, sample[s]));
-    }
-  }
-
-  const PhaseJob& job_;
-  int32_t tapStride_;    // distance between rows of the arranged taps
-  int32_t firstOutput_;  // the pass's first output in the job
-  int32_t rows_;         // rows of phase 0's window: (tapCount - 1) / factor + 1
-  int32_t phaseCount_;   // phases read: min(factor, tapCount)
-  int32_t longPhases_;   // phases with rows_ rows; the others have one fewer
-  int32_t rowLimit_;     // the last row of the job read by any output
-};
-
 // The last `groups` groups (1..Groups) in one pass, so that their additions overlap.
 template <template <class, int> class Pass, class Lanes, int Groups, class Job>
 void RunLastPass(const Job& job, int32_t firstOutput, int32_t groups) {
@@ -558,49 +371,40 @@ void DecimateFromHistoryPair(const PhasePairJob& job) {
   RunPasses<PairPass, Lanes, kGroups>(job);
 }
 
-// The last pass of the shared kernel with `groups` groups or more: a power of two, which keeps
-// its variants few (each is code for every range of groups a row may serve); the groups past
-// the job's end read nothing and store nothing.
-template <class Lanes, int Groups>
-void RunLastSharedPass(const SharedPhaseJob& job, int32_t firstOutput, int32_t groups) {
-  if constexpr (Groups > 1) {
-    if (groups <= Groups / 2) {
-      RunLastSharedPass<Lanes, Groups / 2>(job, firstOutput, groups);
-      return;
-    }
-  }
-  SharedPass<Lanes, Groups>::Run(job, firstOutput);
-}
-
-// One pass over two strands of Groups groups each, each sample vector loaded once for all the
-// groups of its strand that read it (see SharedPhaseJob): the two streams of a pair, outputs
+// One pass over strands of Groups groups each, each sample vector loaded once for all the groups
+// of its strand that read it (see SharedPhaseJob): the two streams of a pair, outputs
 // firstOutput .. firstOutput + Groups * kWidth - 1 of each (fewer in the last group of the
-// job), or the two halves of a whole pass of one stream. Group g runs its taps kWidth * factor
+// job), or the consecutive parts of one stream's pass. Group g runs its taps kWidth * factor
 // steps after group g - 1: at step t it takes tap t - g * kWidth * factor, which lies in the
 // same phase as tap t, kWidth rows on, so that every group of a strand alive at a step reads the
 // one vector at row offset t / factor. The groups alive change only where one starts or ends,
-// so the steps go in segments, each run by code made for its range of groups.
-template <class Lanes, int Groups>
+// so the steps go in segments, each run by code made for its range of groups. A strand's
+// vector holds the rows of its lowest group alive, so only where that group reaches past the
+// job's last output are its loads masked to that group's lanes.
+template <class Lanes, int Groups, int kStrands = 2>
 class SharedStrandsPass {
  public:
   static void Run(const SharedPhasePairJob& pair, int32_t firstOutput) {
-    const int32_t lastLanes = pair.first.phases.count - firstOutput - (Groups - 1) * kWidth;
-    const int64_t secondDelta = pair.secondPhases - pair.first.phases.phases;
-    double* const dst[2] = {pair.first.phases.dst, pair.secondDst};
-    if (lastLanes >= kWidth) {
-      SharedStrandsPass(pair.first, firstOutput, Mask(), secondDelta, dst)
-          .template Accumulate<false>();
+    const PhaseJob& job = pair.first.phases;
+    const int32_t ends[2] = {job.count, job.count};
+    double* const dst[2] = {job.dst, pair.secondDst};
+    const SharedStrandsPass pass(pair.first, firstOutput, pair.secondPhases - job.phases, ends,
+                                 dst);
+    if (job.count - firstOutput >= Groups * kWidth) {
+      pass.template Accumulate<false>();
     } else {
-      SharedStrandsPass(pair.first, firstOutput, Lanes::FirstLanes(lastLanes), secondDelta, dst)
-          .template Accumulate<true>();
+      pass.template Accumulate<true>();
     }
   }
 
-  // Outputs firstOutput .. firstOutput + 2 * Groups * kWidth - 1 of one stream, all in the job.
-  static void RunWhole(const SharedPhaseJob& job, int32_t firstOutput) {
+  // Outputs firstOutput .. firstOutput + kStrands * Groups * kWidth - 1 of one stream, as many
+  // as the job holds; with kWhole, all of them.
+  template <bool kWhole>
+  static void Run(const SharedPhaseJob& job, int32_t firstOutput) {
     constexpr int32_t kStrandRows = kWidth * Groups;
+    const int32_t ends[2] = {job.phases.count, job.phases.count - kStrandRows};
     double* const dst[2] = {job.phases.dst, job.phases.dst + kStrandRows};
-    SharedStrandsPass(job, firstOutput, Mask(), kStrandRows, dst).template Accumulate<false>();
+    SharedStrandsPass(job, firstOutput, kStrandRows, ends, dst).template Accumulate<!kWhole>();
   }
 
  private:
@@ -618,19 +422,25 @@ class SharedStrandsPass {
     int32_t tapRow;           // kWidth - (t / factor) % kWidth: the row offsets left in the column
   };
 
-  SharedStrandsPass(const SharedPhaseJob& job, int32_t firstOutput, Mask lastMask,
-                    int64_t secondDelta, double* const (&dst)[2])
+  SharedStrandsPass(const SharedPhaseJob& job, int32_t firstOutput, int64_t secondDelta,
+                    const int32_t (&ends)[2], double* const (&dst)[2])
       : job_(job.phases),
         tapStride_(job.tapStride),
         firstOutput_(firstOutput),
-        lastMask_(lastMask),
+        ends_{ends[0], ends[1]},
         dst_{dst[0], dst[1]},
         secondDelta_(secondDelta) {}
 
-  template <bool kPartialLast>
+  // Lanes of group g of strand s that hold outputs.
+  int32_t LanesOf(int s, int32_t g) const {
+    const int32_t lanes = ends_[s] - firstOutput_ - g * kWidth;
+    return lanes < 0 ? 0 : (lanes > kWidth ? kWidth : lanes);
+  }
+
+  template <bool kPartial>
   void Accumulate() const {
-    Vector acc[2][Groups];
-    for (int s = 0; s < 2; ++s) {
+    Vector acc[kStrands][Groups];
+    for (int s = 0; s < kStrands; ++s) {
       for (int g = 0; g < Groups; ++g)
         acc[s][g] = Lanes::Zero();
     }
@@ -647,8 +457,11 @@ class SharedStrandsPass {
       const int32_t starts = hi + 1 < Groups ? (hi + 1) * lag : ends;
       const int32_t stop = starts < ends ? starts : ends;
       if (lo <= hi) {
-        // The last group alone, where it is partial, reads only its own lanes.
-        const bool masked = kPartialLast && lo == Groups - 1;
+        bool masked = false;
+        if constexpr (kPartial) {
+          for (int s = 0; s < kStrands; ++s)
+            masked = masked || LanesOf(s, lo) < kWidth;
+        }
         Dispatch<0, Groups - 1, 0, Groups - 1>(lo, hi, masked, acc, step, stop - t);
       } else {
         Skip(step, stop - t);
@@ -657,14 +470,14 @@ class SharedStrandsPass {
       if (stop == ends) ++lo;
       if (stop == starts && hi + 1 < Groups) ++hi;
     }
-    for (int s = 0; s < 2; ++s)
-      StoreGroups<Lanes, Groups>(acc[s], firstOutput_, job_.count, dst_[s]);
+    for (int s = 0; s < kStrands; ++s)
+      StoreGroups<Lanes, Groups>(acc[s], firstOutput_, ends_[s], dst_[s]);
   }
 
   // Runs Segment<lo, hi> with lo and hi found by halving their ranges.
   template <int LoMin, int LoMax, int HiMin, int HiMax>
   __attribute__((always_inline)) void Dispatch(int32_t lo, int32_t hi, bool masked,
-                                               Vector (&acc)[2][Groups], Step& step,
+                                               Vector (&acc)[kStrands][Groups], Step& step,
                                                int32_t steps) const {
     if constexpr (LoMin < LoMax) {
       constexpr int kMid = (LoMin + LoMax) / 2;
@@ -681,7 +494,13 @@ class SharedStrandsPass {
         Dispatch<LoMin, LoMax, kMid + 1, HiMax>(lo, hi, masked, acc, step, steps);
       }
     } else if constexpr (LoMin <= HiMin) {
-      if (LoMin == Groups - 1 && masked) {
+      if constexpr (kSegmentsApart) {
+        if (masked) {
+          SegmentApart<LoMin, HiMin, true>(acc, step, steps);
+        } else {
+          SegmentApart<LoMin, HiMin, false>(acc, step, steps);
+        }
+      } else if (masked) {
         Segment<LoMin, HiMin, true>(acc, step, steps);
       } else {
         Segment<LoMin, HiMin, false>(acc, step, steps);
@@ -689,23 +508,53 @@ class SharedStrandsPass {
     }
   }
 
-  // `steps` steps of groups Lo .. Hi of both streams.
+  // Segment in a function of its own at AVX2, and in the 32-bit build with its eight vector
+  // registers: inlined there beside the other segments, GCC kept the accumulators in memory,
+  // storing them every step (AVX2 at 1024 taps, 1.4x the time). Elsewhere inlined, which saves
+  // the call (AVX-512 at 256 taps and factor 2, SSE2 at 64 taps: 0.9x the time).
+  static constexpr bool kSegmentsApart = Lanes::kWidth == 4 || sizeof(void*) == 4;
+
   template <int Lo, int Hi, bool kMasked>
-  __attribute__((always_inline)) void Segment(Vector (&acc)[2][Groups], Step& step,
+  __attribute__((noinline)) void SegmentApart(Vector (&acc)[kStrands][Groups], Step& step,
                                               int32_t steps) const {
+    Segment<Lo, Hi, kMasked>(acc, step, steps);
+  }
+
+  // `steps` steps of groups Lo .. Hi of every strand, their accumulators and the place in
+  // locals.
+  template <int Lo, int Hi, bool kMasked>
+  __attribute__((always_inline)) void Segment(Vector (&acc)[kStrands][Groups], Step& step,
+                                              int32_t steps) const {
+    constexpr int kCount = Hi - Lo + 1;
+    Vector local[kStrands][kCount];
+    for (int s = 0; s < kStrands; ++s) {
+      for (int g = 0; g < kCount; ++g)
+        local[s][g] = acc[s][Lo + g];
+    }
+    Mask mask[kStrands];
+    if constexpr (kMasked) {
+      for (int s = 0; s < kStrands; ++s)
+        mask[s] = Lanes::FirstLanes(LanesOf(s, Lo));
+    }
+    Step at = step;
     for (int32_t n = 0; n < steps; ++n) {
-      Vector sample[2];
-      for (int s = 0; s < 2; ++s) {
-        const double* at = step.samples + s * secondDelta_;
-        sample[s] = kMasked ? Lanes::LoadFirst(at, lastMask_) : Lanes::Load(at);
+      Vector sample[kStrands];
+      for (int s = 0; s < kStrands; ++s) {
+        const double* samples = at.samples + s * secondDelta_;
+        sample[s] = kMasked ? Lanes::LoadFirst(samples, mask[s]) : Lanes::Load(samples);
         InRegister(sample[s]);
       }
-      for (int g = Lo; g <= Hi; ++g) {
-        const Vector tap = Lanes::Broadcast(step.tap - g);
-        for (int s = 0; s < 2; ++s)
-          acc[s][g] = Lanes::Add(acc[s][g], Lanes::Mul(tap, sample[s]));
+      for (int g = 0; g < kCount; ++g) {
+        const Vector tap = Lanes::Broadcast(at.tap - Lo - g);
+        for (int s = 0; s < kStrands; ++s)
+          local[s][g] = Lanes::Add(local[s][g], Lanes::Mul(tap, sample[s]));
       }
-      Advance(step);
+      Advance(at);
+    }
+    step = at;
+    for (int s = 0; s < kStrands; ++s) {
+      for (int g = 0; g < kCount; ++g)
+        acc[s][Lo + g] = local[s][g];
     }
   }
 
@@ -730,31 +579,48 @@ class SharedStrandsPass {
     step.tap = step.tapColumn;
   }
 
-  // See SharedPass::InRegister.
+  // Left to itself the compiler folds the load into every multiply that uses it, loading the
+  // vector once per group again; this makes it load the vector into a register once.
   __attribute__((always_inline)) static void InRegister(Vector& v) { asm("" : "+v"(v)); }
 
   const PhaseJob& job_;
   int32_t tapStride_;    // distance between rows of the arranged taps
   int32_t firstOutput_;  // the pass's first output in the job
-  Mask lastMask_;        // the last group's lanes, where it is partial
+  int32_t ends_[2];      // the outputs of each strand's dst_ that the job holds
   double* dst_[2];       // each strand's outputs, from the job's first
   int64_t secondDelta_;  // where the second strand's samples lie from the first's
 };
 
+// The last pass of one stream's shared job, `groups` groups (1 .. 2 * Groups - 1) in two
+// strands of half of them, rounded up; one alone in one strand.
+template <class Lanes, int Groups>
+void RunLastStrands(const SharedPhaseJob& job, int32_t firstOutput, int32_t groups) {
+  if constexpr (Groups > 1) {
+    if ((groups + 1) / 2 < Groups) {
+      RunLastStrands<Lanes, Groups - 1>(job, firstOutput, groups);
+      return;
+    }
+  }
+  if (groups == 1) {
+    SharedStrandsPass<Lanes, 1, 1>::template Run<false>(job, firstOutput);
+  } else {
+    SharedStrandsPass<Lanes, Groups>::template Run<false>(job, firstOutput);
+  }
+}
+
+// Passes of two strands, each of half the groups a pass holds.
 template <class Lanes>
 void DecimateFromHistoryShared(const SharedPhaseJob& job) {
-  constexpr int kGroups = Lanes::kPhaseGroups;
-  constexpr int32_t kPerPass = Lanes::kWidth * kGroups;
+  constexpr int kStrandGroups = Lanes::kPhaseGroups / 2 > 0 ? Lanes::kPhaseGroups / 2 : 1;
+  constexpr int32_t kPerPass = Lanes::kWidth * 2 * kStrandGroups;
   const int32_t count = job.phases.count;
-  static_assert(kGroups % 2 == 0, "a whole pass is two strands of half its groups");
-  // Whole passes in two strands, whose loads never reach past the outputs' rows; the rest in
-  // strands of consecutive groups, masked past the last row.
   int32_t output = 0;
   for (; count - output >= kPerPass; output += kPerPass)
-    SharedStrandsPass<Lanes, kGroups / 2>::RunWhole(job, output);
-  if (output == count) return;
+    SharedStrandsPass<Lanes, kStrandGroups>::template Run<true>(job, output);
   const int32_t left = count - output;
-  RunLastSharedPass<Lanes, kGroups>(job, output, (left + Lanes::kWidth - 1) / Lanes::kWidth);
+  if (left > 0) {
+    RunLastStrands<Lanes, kStrandGroups>(job, output, (left + Lanes::kWidth - 1) / Lanes::kWidth);
+  }
 }
 
 // Half the groups of a pass for each stream, which keeps as many accumulators as one stream's.
