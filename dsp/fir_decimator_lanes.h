@@ -514,47 +514,46 @@ class SharedStrandsPass {
   // the call (AVX-512 at 256 taps and factor 2, SSE2 at 64 taps: 0.9x the time).
   static constexpr bool kSegmentsApart = Lanes::kWidth == 4 || sizeof(void*) == 4;
 
+  // Segment with its accumulators and its place in locals, so that they stay in registers.
   template <int Lo, int Hi, bool kMasked>
   __attribute__((noinline)) void SegmentApart(Vector (&acc)[kStrands][Groups], Step& step,
                                               int32_t steps) const {
-    Segment<Lo, Hi, kMasked>(acc, step, steps);
+    Vector local[kStrands][Groups];
+    for (int s = 0; s < kStrands; ++s) {
+      for (int g = Lo; g <= Hi; ++g)
+        local[s][g] = acc[s][g];
+    }
+    Step at = step;
+    Segment<Lo, Hi, kMasked>(local, at, steps);
+    step = at;
+    for (int s = 0; s < kStrands; ++s) {
+      for (int g = Lo; g <= Hi; ++g)
+        acc[s][g] = local[s][g];
+    }
   }
 
-  // `steps` steps of groups Lo .. Hi of every strand, their accumulators and the place in
-  // locals.
+  // `steps` steps of groups Lo .. Hi of every strand.
   template <int Lo, int Hi, bool kMasked>
   __attribute__((always_inline)) void Segment(Vector (&acc)[kStrands][Groups], Step& step,
                                               int32_t steps) const {
-    constexpr int kCount = Hi - Lo + 1;
-    Vector local[kStrands][kCount];
-    for (int s = 0; s < kStrands; ++s) {
-      for (int g = 0; g < kCount; ++g)
-        local[s][g] = acc[s][Lo + g];
-    }
     Mask mask[kStrands];
     if constexpr (kMasked) {
       for (int s = 0; s < kStrands; ++s)
         mask[s] = Lanes::FirstLanes(LanesOf(s, Lo));
     }
-    Step at = step;
     for (int32_t n = 0; n < steps; ++n) {
       Vector sample[kStrands];
       for (int s = 0; s < kStrands; ++s) {
-        const double* samples = at.samples + s * secondDelta_;
-        sample[s] = kMasked ? Lanes::LoadFirst(samples, mask[s]) : Lanes::Load(samples);
+        const double* at = step.samples + s * secondDelta_;
+        sample[s] = kMasked ? Lanes::LoadFirst(at, mask[s]) : Lanes::Load(at);
         InRegister(sample[s]);
       }
-      for (int g = 0; g < kCount; ++g) {
-        const Vector tap = Lanes::Broadcast(at.tap - Lo - g);
+      for (int g = Lo; g <= Hi; ++g) {
+        const Vector tap = Lanes::Broadcast(step.tap - g);
         for (int s = 0; s < kStrands; ++s)
-          local[s][g] = Lanes::Add(local[s][g], Lanes::Mul(tap, sample[s]));
+          acc[s][g] = Lanes::Add(acc[s][g], Lanes::Mul(tap, sample[s]));
       }
-      Advance(at);
-    }
-    step = at;
-    for (int s = 0; s < kStrands; ++s) {
-      for (int g = 0; g < kCount; ++g)
-        acc[s][Lo + g] = local[s][g];
+      Advance(step);
     }
   }
 
