@@ -102,5 +102,11 @@ bool SameStreamsAndTaps(PolyphaseDecimator* first, const PolyphaseDecimator& sec
 // pass the end. Returns phase 0 of the piece's first output's row.
 void ClearHistory(PolyphaseDecimator* d);
 const double* TakeIntoHistory(PolyphaseDecimator* d, const double* src, int32_t count);
+// A pair's piece: where SameStreamsAndTaps holds, both streams' samples taken into their
+// histories and `job` their `outputs` outputs as the plain history's kernel reads them; else
+// false, nothing done.
+bool TakePairIntoHistory(PolyphaseDecimator* first, PolyphaseDecimator* second,
+                         const double* firstSrc, const double* secondSrc, int32_t count,
+                         int32_t outputs, double* firstDst, double* secondDst, PhasePairJob* job);
 
 #endif  // VANTRELL_DSP_POLYPHASE_FORMS_H_

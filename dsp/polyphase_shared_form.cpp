@@ -21,14 +21,15 @@ void DecimateShared(PolyphaseDecimator* d, const double* src, int32_t count, int
 bool DecimatePairShared(PolyphaseDecimator* first, PolyphaseDecimator* second,
                         const double* firstSrc, const double* secondSrc, int32_t count,
                         int32_t outputs, double* firstDst, double* secondDst) {
-  if (!SameStreamsAndTaps(first, *second)) return false;
-  const double* firstPhases = TakeIntoHistory(first, firstSrc, count);
-  const double* secondPhases = TakeIntoHistory(second, secondSrc, count);
-  if (outputs == 0) return true;
-  const PhaseJob job{first->taps,   first->tapCount, firstPhases, first->phaseStride,
-                     first->factor, outputs,         firstDst};
-  first->kernels->fromHistorySharedPair(
-      SharedPhasePairJob{SharedPhaseJob{job, first->tapStride}, secondPhases, secondDst});
+  PhasePairJob job;
+  if (!TakePairIntoHistory(first, second, firstSrc, secondSrc, count, outputs, firstDst, secondDst,
+                           &job)) {
+    return false;
+  }
+  if (outputs > 0) {
+    first->kernels->fromHistorySharedPair(SharedPhasePairJob{
+        SharedPhaseJob{job.first, first->tapStride}, job.secondPhases, job.secondDst});
+  }
   return true;
 }
 
