@@ -622,11 +622,15 @@ void DecimateFromHistoryShared(const SharedPhaseJob& job) {
   }
 }
 
+// A pair's pass: its streams the two strands.
+template <class Lanes, int Groups>
+using SharedPairPass = SharedStrandsPass<Lanes, Groups, 2>;
+
 // Half the groups of a pass for each stream, which keeps as many accumulators as one stream's.
 template <class Lanes>
 void DecimateFromHistorySharedPair(const SharedPhasePairJob& job) {
   constexpr int kGroups = Lanes::kPhaseGroups / 2 > 0 ? Lanes::kPhaseGroups / 2 : 1;
-  RunPasses<SharedStrandsPass, Lanes, kGroups>(job);
+  RunPasses<SharedPairPass, Lanes, kGroups>(job);
 }
 
 template <class Lanes>
