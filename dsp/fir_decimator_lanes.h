@@ -590,27 +590,41 @@ class SharedStrandsPass {
   int64_t secondDelta_;  // where the second strand's samples lie from the first's
 };
 
-// The last pass of one stream's shared job, `groups` groups (1 .. 2 * Groups - 1) in two
-// strands of half of them, rounded up; one alone in one strand.
+// Groups a strand of the shared kernel holds: with AVX-512's thirty-two registers in the 64-bit
+// build, eight (both strands' sixteen accumulators, their samples and a tap; half as many passes
+// of twice the groups, so that the steps where a strand's one group is alive, at a pass's ends,
+// weigh half as much: 1024 taps at factor 4 in blocks of 1024 0.89x the time of four, factor 2
+// 0.98x, 256 taps 0.92x to 0.96x, on Zen 5); elsewhere half of the plain history's.
+template <class Lanes>
+constexpr int kSharedStrandGroups = Lanes::kWidth == 8 && sizeof(void*) == 8
+                                        ? 8
+                                        : (Lanes::kPhaseGroups / 2 > 0 ? Lanes::kPhaseGroups / 2
+                                                                       : 1);
+
+// The last pass of one stream's shared job, `left` outputs in `groups` groups (1 .. 2 * Groups -
+// 1) in two strands of half of them, rounded up (whole strands where they fill them); one
+// alone in one strand.
 template <class Lanes, int Groups>
-void RunLastStrands(const SharedPhaseJob& job, int32_t firstOutput, int32_t groups) {
+void RunLastStrands(const SharedPhaseJob& job, int32_t firstOutput, int32_t left, int32_t groups) {
   if constexpr (Groups > 1) {
     if ((groups + 1) / 2 < Groups) {
-      RunLastStrands<Lanes, Groups - 1>(job, firstOutput, groups);
+      RunLastStrands<Lanes, Groups - 1>(job, firstOutput, left, groups);
       return;
     }
   }
   if (groups == 1) {
     SharedStrandsPass<Lanes, 1, 1>::template Run<false>(job, firstOutput);
+  } else if (left == 2 * Groups * Lanes::kWidth) {
+    SharedStrandsPass<Lanes, Groups>::template Run<true>(job, firstOutput);
   } else {
     SharedStrandsPass<Lanes, Groups>::template Run<false>(job, firstOutput);
   }
 }
 
-// Passes of two strands, each of half the groups a pass holds.
+// Passes of two strands of kSharedStrandGroups groups each.
 template <class Lanes>
 void DecimateFromHistoryShared(const SharedPhaseJob& job) {
-  constexpr int kStrandGroups = Lanes::kPhaseGroups / 2 > 0 ? Lanes::kPhaseGroups / 2 : 1;
+  constexpr int kStrandGroups = kSharedStrandGroups<Lanes>;
   constexpr int32_t kPerPass = Lanes::kWidth * 2 * kStrandGroups;
   const int32_t count = job.phases.count;
   int32_t output = 0;
@@ -618,7 +632,8 @@ void DecimateFromHistoryShared(const SharedPhaseJob& job) {
     SharedStrandsPass<Lanes, kStrandGroups>::template Run<true>(job, output);
   const int32_t left = count - output;
   if (left > 0) {
-    RunLastStrands<Lanes, kStrandGroups>(job, output, (left + Lanes::kWidth - 1) / Lanes::kWidth);
+    RunLastStrands<Lanes, kStrandGroups>(job, output, left,
+                                         (left + Lanes::kWidth - 1) / Lanes::kWidth);
   }
 }
 
@@ -626,11 +641,10 @@ void DecimateFromHistoryShared(const SharedPhaseJob& job) {
 template <class Lanes, int Groups>
 using SharedPairPass = SharedStrandsPass<Lanes, Groups, 2>;
 
-// Half the groups of a pass for each stream, which keeps as many accumulators as one stream's.
+// Each stream a strand of kSharedStrandGroups groups.
 template <class Lanes>
 void DecimateFromHistorySharedPair(const SharedPhasePairJob& job) {
-  constexpr int kGroups = Lanes::kPhaseGroups / 2 > 0 ? Lanes::kPhaseGroups / 2 : 1;
-  RunPasses<SharedPairPass, Lanes, kGroups>(job);
+  RunPasses<SharedPairPass, Lanes, kSharedStrandGroups<Lanes>>(job);
 }
 
 template <class Lanes>
