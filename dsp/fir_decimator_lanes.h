@@ -593,8 +593,8 @@ class SharedStrandsPass {
 // Groups a strand of the shared kernel holds: with AVX-512's thirty-two registers in the 64-bit
 // build, eight (both strands' sixteen accumulators, their samples and a tap; half as many passes
 // of twice the groups, so that the steps where a strand's one group is alive, at a pass's ends,
-// weigh half as much: 1024 taps at factor 4 in blocks of 1024 0.89x the time of four, factor 2
-// 0.98x, 256 taps 0.92x to 0.96x, on Zen 5); elsewhere half of the plain history's.
+// weigh half as much: 1024 taps at factor 4 in blocks of 1024 0.90x the time of four, factor 2
+// 0.98x, 256 taps 0.94x to 0.95x, on Zen 5); elsewhere half of the plain history's.
 template <class Lanes>
 constexpr int kSharedStrandGroups = Lanes::kWidth == 8 && sizeof(void*) == 8
                                         ? 8
