@@ -196,13 +196,17 @@ Trial TrialFor(const double* taps, int32_t tapCount, int32_t factor, int32_t run
   auto work = [&] { return int64_t{tapCount} * ((t.pieceLength + factor - 1) / factor); };
   while (work() > kLongestTrialPiece && t.pieceLength / 2 >= kTrialOutputs * factor)
     t.pieceLength /= 2;
+  // A pair's timings take half as many of its pieces, or pieces half as long where one piece
+  // fills a timing already, so that its trial takes as long as one stream's (a plug-in's worker
+  // makes a design of every setting it is asked for, one after another).
+  if (streams > 1 && work() > kTrialWork && t.pieceLength / 2 >= kTrialOutputs * factor) {
+    t.pieceLength /= 2;
+  }
   const int64_t perTiming = kTrialWork / work();
   const int64_t pieces =
       perTiming < 1 ? 1 : (perTiming > kMostPiecesPerTiming ? kMostPiecesPerTiming : perTiming);
-  // A pair's timings take half as many of its pieces, so that its trial takes as long as one
-  // stream's.
   t.piecesPerTiming = static_cast<int32_t>(pieces / streams > 0 ? pieces / streams : 1);
-  t.large = work() > kLargeTrialWork;
+  t.large = work() * streams > kLargeTrialWork;
   return t;
 }
 
