@@ -329,6 +329,10 @@ int32_t OutputsOf(const PhasePairJob& job) {
   return job.first.count;
 }
 template <class Lanes>
+int32_t OutputsOf(const SharedPhaseJob& job) {
+  return job.phases.count;
+}
+template <class Lanes>
 int32_t OutputsOf(const SharedPhasePairJob& job) {
   return job.first.phases.count;
 }
@@ -601,40 +605,26 @@ constexpr int kSharedStrandGroups = Lanes::kWidth == 8 && sizeof(void*) == 8
                                         : (Lanes::kPhaseGroups / 2 > 0 ? Lanes::kPhaseGroups / 2
                                                                        : 1);
 
-// The last pass of one stream's shared job, `left` outputs in `groups` groups (1 .. 2 * Groups -
-// 1) in two strands of half of them, rounded up (whole strands where they fill them); one
-// alone in one strand.
+// A pass of Groups groups of one stream's shared job: two strands of half of them, rounded up
+// (whole strands where the job fills them), or one group alone in one strand.
 template <class Lanes, int Groups>
-void RunLastStrands(const SharedPhaseJob& job, int32_t firstOutput, int32_t left, int32_t groups) {
-  if constexpr (Groups > 1) {
-    if ((groups + 1) / 2 < Groups) {
-      RunLastStrands<Lanes, Groups - 1>(job, firstOutput, left, groups);
-      return;
+struct SharedStreamPass {
+  static void Run(const SharedPhaseJob& job, int32_t firstOutput) {
+    constexpr int kStrandGroups = (Groups + 1) / 2;
+    if constexpr (Groups == 1) {
+      SharedStrandsPass<Lanes, 1, 1>::template Run<false>(job, firstOutput);
+    } else if (job.phases.count - firstOutput >= 2 * kStrandGroups * Lanes::kWidth) {
+      SharedStrandsPass<Lanes, kStrandGroups>::template Run<true>(job, firstOutput);
+    } else {
+      SharedStrandsPass<Lanes, kStrandGroups>::template Run<false>(job, firstOutput);
     }
   }
-  if (groups == 1) {
-    SharedStrandsPass<Lanes, 1, 1>::template Run<false>(job, firstOutput);
-  } else if (left == 2 * Groups * Lanes::kWidth) {
-    SharedStrandsPass<Lanes, Groups>::template Run<true>(job, firstOutput);
-  } else {
-    SharedStrandsPass<Lanes, Groups>::template Run<false>(job, firstOutput);
-  }
-}
+};
 
 // Passes of two strands of kSharedStrandGroups groups each.
 template <class Lanes>
 void DecimateFromHistoryShared(const SharedPhaseJob& job) {
-  constexpr int kStrandGroups = kSharedStrandGroups<Lanes>;
-  constexpr int32_t kPerPass = Lanes::kWidth * 2 * kStrandGroups;
-  const int32_t count = job.phases.count;
-  int32_t output = 0;
-  for (; count - output >= kPerPass; output += kPerPass)
-    SharedStrandsPass<Lanes, kStrandGroups>::template Run<true>(job, output);
-  const int32_t left = count - output;
-  if (left > 0) {
-    RunLastStrands<Lanes, kStrandGroups>(job, output, left,
-                                         (left + Lanes::kWidth - 1) / Lanes::kWidth);
-  }
+  RunPasses<SharedStreamPass, Lanes, 2 * kSharedStrandGroups<Lanes>>(job);
 }
 
 // A pair's pass: its streams the two strands.
