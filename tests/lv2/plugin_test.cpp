@@ -399,8 +399,13 @@ TEST(Plugin, RandomSessionStaysFiniteAndRunNeverTouchesTheHeap) {
     }
     host.Deactivate();
     EXPECT_EQ(host.AudioThreadHeapCalls(), 0);
-    if (session.worker != Worker::kNone) {
+    // The plug-in asks for one design at a time: between runs each change is a job of its own,
+    // while on a host thread changes made during a design merge into the next, as many as the
+    // load lets pass (18 on two busy cores, 90 here).
+    if (session.worker == Worker::kBetweenRuns) {
       EXPECT_GT(host.WorkerJobs(), 20);
+    } else if (session.worker == Worker::kThread) {
+      EXPECT_GT(host.WorkerJobs(), 0);
     }
   }
 }
