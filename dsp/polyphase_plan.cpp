@@ -17,10 +17,14 @@ namespace {
 constexpr int64_t kFixedDoubles =
     (RoundUpToAlignment(sizeof(PolyphaseDecimator)) + 2 * AlignedMemoryAlignment + 8) / 8;
 
-// Doubles a decimator may keep: 4 per tap and 2 per block sample, less the record, the
-// rounding of the taps to whole lines and what AlignedAlloc adds.
+// Doubles a decimator may keep: 4 per tap and 2 per block sample, and no more than one block
+// of AlignedAlloc's holds, less the record, the rounding of the taps to whole lines and what
+// AlignedAlloc adds. Without the second bound a host's huge block lengths would leave the
+// history's spare rows past what can be allocated, and only running sums, which take every
+// sample of a block into every output of it, within it.
 int64_t Budget(int64_t tapCount, int64_t maxBlockLength) {
-  return 4 * tapCount + 2 * maxBlockLength - kFixedDoubles;
+  const int64_t mostDoubles = INT32_MAX / static_cast<int64_t>(sizeof(double));
+  return std::min(4 * tapCount + 2 * maxBlockLength, mostDoubles) - kFixedDoubles;
 }
 
 void SizeTapsAndRecord(DecimatorLayout* layout) {

@@ -11,6 +11,8 @@
 
 #include "dsp/fir_decimator.h"
 #include "dsp/fir_filter.h"
+#include "dsp/polyphase_forms.h"
+#include "dsp/polyphase_plan.h"
 #include "dsp/subsample.h"
 #include "tests/dsp/random_samples.h"
 #include "tests/dsp/stream_cuts.h"
@@ -575,6 +577,25 @@ TEST(PolyphaseDecimatorBytes, StayWithinThirtyTwoPerTapAndSixteenPerBlockSample)
   EXPECT_EQ(PolyphaseDecimatorBytes(4, 0, 8), 0);
   EXPECT_EQ(PolyphaseDecimatorBytes(4, 2, 0), 0);
   EXPECT_EQ(PolyphaseDecimatorBytes(4, 1, INT32_MAX), 0);
+}
+
+// A host may announce blocks of a hundred million samples and more. Running sums take every
+// sample of a block into every output of it, so that one such block would take days; the plan
+// keeps a history there, the largest an allocation holds (planned only: nothing is built).
+TEST(PolyphaseDecimatorPlan, HugeBlocksKeepAHistory) {
+  const std::vector<double> taps = MixedSamples(1024, 33);
+  for (int32_t tapCount : {64, 1024}) {
+    for (int32_t factor : {2, 3}) {
+      for (int32_t block : {140574975, 200000000}) {
+        SCOPED_TRACE(testing::Message()
+                     << tapCount << " taps, factor " << factor << ", block " << block);
+        const DecimatorLayout layout =
+            PlanDecimator(taps.data(), tapCount, factor, block, block, 1);
+        EXPECT_TRUE(layout.form == &HistoryForm || layout.form == &SharedHistoryForm);
+        EXPECT_LE(layout.totalBytes, INT32_MAX);
+      }
+    }
+  }
 }
 
 }  // namespace
