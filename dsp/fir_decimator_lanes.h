@@ -242,27 +242,44 @@ struct LinearStreamsPass {
     bool copying = false;
     for (int s = 0; s < kStreams; ++s)
       copying = copying || copy[s].Pending();
-    // A pass with nothing to copy keeps the plain loop, which short filters run faster.
-    if (copying) {
-      AddAllCopying(job, rows, copy, acc);
+    // A last group of one output reads its samples one by one, broadcast, where turning its
+    // windows (all one) into columns costs the shuffles of a whole group. On Zen 5: five
+    // outputs a block at AVX2 (1024 taps, factor 200) 0.83x the time, at SSE2 0.89x; a short
+    // block's one output at AVX-512 0.88x to 0.92x.
+    if (job.count - firstOutput == (Groups - 1) * kWidth + 1) {
+      AddAllCopyingOrNot<true>(job, rows, copy, copying, acc);
     } else {
-      AddAll(job, rows, acc);
+      AddAllCopyingOrNot<false>(job, rows, copy, copying, acc);
     }
     for (int s = 0; s < kStreams; ++s)
       StoreGroups<Lanes, Groups>(acc + s * Groups, firstOutput, job.count, dst[s]);
   }
 
+  // A pass with nothing to copy keeps the plain loop, which short filters run faster.
+  template <bool kLastAlone>
+  static void AddAllCopyingOrNot(const LinearJob& job, const double* const (&rows)[kGroups][kWidth],
+                                 RowCopy<Lanes> (&copy)[kStreams], bool copying,
+                                 Vector (&acc)[kGroups]) {
+    if (copying) {
+      AddAllCopying<kLastAlone>(job, rows, copy, acc);
+    } else {
+      AddAll<kLastAlone>(job, rows, acc);
+    }
+  }
+
+  template <bool kLastAlone>
   static void AddAll(const LinearJob& job, const double* const (&rows)[kGroups][kWidth],
                      Vector (&acc)[kGroups]) {
     int32_t i = 0;
     for (; i + kWidth <= job.tapCount; i += kWidth)
-      AddColumns(job, rows, i, kWidth, acc);
+      AddColumns<kLastAlone>(job, rows, i, kWidth, acc);
     // The last taps; the columns past the windows' ends are read but not added.
-    if (i < job.tapCount) AddColumns(job, rows, i, job.tapCount - i, acc);
+    if (i < job.tapCount) AddColumns<kLastAlone>(job, rows, i, job.tapCount - i, acc);
   }
 
   // Each stretch of kLinearCopyLead vectors' worth of taps copies as many samples of each run
   // first: the loads stay behind the copy, since the newest window starts as far before it.
+  template <bool kLastAlone>
   static void AddAllCopying(const LinearJob& job, const double* const (&rows)[kGroups][kWidth],
                             RowCopy<Lanes> (&copy)[kStreams], Vector (&acc)[kGroups]) {
     constexpr int32_t kStretch = kLinearCopyLead * kWidth;
@@ -272,19 +289,27 @@ struct LinearStreamsPass {
         copy[s].Ahead(kStretch);
       const int32_t end = job.tapCount - i < kStretch ? job.tapCount : i + kStretch;
       for (; i + kWidth <= end; i += kWidth)
-        AddColumns(job, rows, i, kWidth, acc);
+        AddColumns<kLastAlone>(job, rows, i, kWidth, acc);
     }
     for (int s = 0; s < kStreams; ++s)
       copy[s].Finish();
-    if (i < job.tapCount) AddColumns(job, rows, i, job.tapCount - i, acc);
+    if (i < job.tapCount) AddColumns<kLastAlone>(job, rows, i, job.tapCount - i, acc);
   }
 
-  // Taps i .. i + taps - 1 of every group, from the columns of its windows' samples i on.
+  // Taps i .. i + taps - 1 of every group, from the columns of its windows' samples i on; with
+  // kLastAlone each stream's last group holds one output, whose samples are broadcast.
+  template <bool kLastAlone>
   static void AddColumns(const LinearJob& job, const double* const (&rows)[kGroups][kWidth],
                          int32_t i, int32_t taps, Vector (&acc)[kGroups]) {
     Vector columns[kGroups][kWidth];
-    for (int g = 0; g < kGroups; ++g)
-      Lanes::LoadColumns(rows[g], i, columns[g]);
+    for (int g = 0; g < kGroups; ++g) {
+      if (kLastAlone && g % Groups == Groups - 1) {
+        for (int c = 0; c < kWidth && c < taps; ++c)
+          columns[g][c] = Lanes::Broadcast(rows[g][0] + i + c);
+      } else {
+        Lanes::LoadColumns(rows[g], i, columns[g]);
+      }
+    }
     for (int c = 0; c < kWidth && c < taps; ++c) {
       const Vector tap = Lanes::Broadcast(job.taps + i + c);
       for (int g = 0; g < kGroups; ++g)
