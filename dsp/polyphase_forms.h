@@ -102,11 +102,22 @@ bool SameStreamsAndTaps(PolyphaseDecimator* first, const PolyphaseDecimator& sec
 // pass the end. Returns phase 0 of the piece's first output's row.
 void ClearHistory(PolyphaseDecimator* d);
 const double* TakeIntoHistory(PolyphaseDecimator* d, const double* src, int32_t count);
-// A pair's piece: where SameStreamsAndTaps holds, both streams' samples taken into their
-// histories and `job` their `outputs` outputs as the plain history's kernel reads them; else
-// false, nothing done.
-bool TakePairIntoHistory(PolyphaseDecimator* first, PolyphaseDecimator* second,
-                         const double* firstSrc, const double* secondSrc, int32_t count,
-                         int32_t outputs, double* firstDst, double* secondDst, PhasePairJob* job);
+// A pair's piece in the histories: where SameStreamsAndTaps holds, both streams' samples
+// taken in and, where the piece has outputs, `kernel` called with their PhasePairJob, as the
+// plain history's kernel reads them; else false, nothing done.
+template <class Kernel>
+bool DecimatePairInHistory(PolyphaseDecimator* first, PolyphaseDecimator* second,
+                           const double* firstSrc, const double* secondSrc, int32_t count,
+                           int32_t outputs, double* firstDst, double* secondDst, Kernel kernel) {
+  if (!SameStreamsAndTaps(first, *second)) return false;
+  const double* firstPhases = TakeIntoHistory(first, firstSrc, count);
+  const double* secondPhases = TakeIntoHistory(second, secondSrc, count);
+  if (outputs > 0) {
+    kernel(PhasePairJob{PhaseJob{first->taps, first->tapCount, firstPhases, first->phaseStride,
+                                 first->factor, outputs, firstDst},
+                        secondPhases, secondDst});
+  }
+  return true;
+}
 
 #endif  // VANTRELL_DSP_POLYPHASE_FORMS_H_

@@ -62,13 +62,9 @@ void DecimateFromHistory(PolyphaseDecimator* d, const double* src, int32_t count
 bool DecimatePairFromHistory(PolyphaseDecimator* first, PolyphaseDecimator* second,
                              const double* firstSrc, const double* secondSrc, int32_t count,
                              int32_t outputs, double* firstDst, double* secondDst) {
-  PhasePairJob job;
-  if (!TakePairIntoHistory(first, second, firstSrc, secondSrc, count, outputs, firstDst, secondDst,
-                           &job)) {
-    return false;
-  }
-  if (outputs > 0) first->kernels->fromHistoryPair(job);
-  return true;
+  return DecimatePairInHistory(
+      first, second, firstSrc, secondSrc, count, outputs, firstDst, secondDst,
+      [first](const PhasePairJob& job) { first->kernels->fromHistoryPair(job); });
 }
 
 }  // namespace
@@ -99,18 +95,6 @@ void ClearHistory(PolyphaseDecimator* d) {
 const double* TakeIntoHistory(PolyphaseDecimator* d, const double* src, int32_t count) {
   d->split(PlaceInHistory(d, src, count));
   return d->stream + (d->nextOutput - d->firstRow);
-}
-
-bool TakePairIntoHistory(PolyphaseDecimator* first, PolyphaseDecimator* second,
-                         const double* firstSrc, const double* secondSrc, int32_t count,
-                         int32_t outputs, double* firstDst, double* secondDst, PhasePairJob* job) {
-  if (!SameStreamsAndTaps(first, *second)) return false;
-  const double* firstPhases = TakeIntoHistory(first, firstSrc, count);
-  const double* secondPhases = TakeIntoHistory(second, secondSrc, count);
-  *job = PhasePairJob{PhaseJob{first->taps, first->tapCount, firstPhases, first->phaseStride,
-                               first->factor, outputs, firstDst},
-                      secondPhases, secondDst};
-  return true;
 }
 
 const PolyphaseForm HistoryForm = {DecimationFormHistory, TapInOrder, ClearHistory,

@@ -21,16 +21,12 @@ void DecimateShared(PolyphaseDecimator* d, const double* src, int32_t count, int
 bool DecimatePairShared(PolyphaseDecimator* first, PolyphaseDecimator* second,
                         const double* firstSrc, const double* secondSrc, int32_t count,
                         int32_t outputs, double* firstDst, double* secondDst) {
-  PhasePairJob job;
-  if (!TakePairIntoHistory(first, second, firstSrc, secondSrc, count, outputs, firstDst, secondDst,
-                           &job)) {
-    return false;
-  }
-  if (outputs > 0) {
-    first->kernels->fromHistorySharedPair(SharedPhasePairJob{
-        SharedPhaseJob{job.first, first->tapStride}, job.secondPhases, job.secondDst});
-  }
-  return true;
+  return DecimatePairInHistory(
+      first, second, firstSrc, secondSrc, count, outputs, firstDst, secondDst,
+      [first](const PhasePairJob& job) {
+        first->kernels->fromHistorySharedPair(SharedPhasePairJob{
+            SharedPhaseJob{job.first, first->tapStride}, job.secondPhases, job.secondDst});
+      });
 }
 
 }  // namespace
